@@ -1,0 +1,1 @@
+#include "city/city.h"

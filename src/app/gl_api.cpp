@@ -1,0 +1,3 @@
+#include "app/gl_api.h"
+
+ExtensionEntryPoints extensions;

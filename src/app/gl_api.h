@@ -1,0 +1,19 @@
+#pragma once
+// The GL as the program sees it: the 1.x headers, the ARB enumerants and the
+// seven extension entry points that are looked up by name at start-up.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+struct ExtensionEntryPoints {
+  PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
+  PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+  PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
+  PFNGLMULTITEXCOORD2FVARBPROC glMultiTexCoord2fvARB = nullptr;
+  PFNGLGENPROGRAMSARBPROC glGenProgramsARB = nullptr;
+  PFNGLBINDPROGRAMARBPROC glBindProgramARB = nullptr;
+  PFNGLPROGRAMSTRINGARBPROC glProgramStringARB = nullptr;
+};
+
+// Filled once by the GL set-up, then called through directly everywhere.
+extern ExtensionEntryPoints extensions;

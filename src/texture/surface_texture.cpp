@@ -1,0 +1,1 @@
+#include "texture/surface_texture.h"

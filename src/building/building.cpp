@@ -1,1 +1,136 @@
 #include "building/building.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/gl_api.h"
+#include "texture/surface_texture.h"
+
+namespace {
+
+// One side-texture tile per at most 10 units of wall. A float constant, so it
+// is slightly more than a tenth and an exact multiple of 10 gets one tile more.
+constexpr float TileRepeatPerUnit = 0.1f;
+constexpr double QuarterTurn = 1.5707963267948966;
+// Radians the light turns per draw: a full turn in about 21 frames.
+constexpr double LightPhaseStep = 0.3;
+
+// Texture coordinates of a cap corner, the cap texture shown once.
+constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+float tileRepeats(float length) {
+  return static_cast<float>(std::ceil(static_cast<double>(length) * TileRepeatPerUnit));
+}
+
+// Left-hand perpendicular of the ground direction from a to b.
+Float3 leftNormal(Float3 a, Float3 b) {
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  const double angle = std::atan2(dy, dx) + QuarterTurn;
+  return {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), 0.0f};
+}
+
+void sendCorner(Point2 texCoord, const Float3& vertex) {
+  extensions.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, texCoord.x, texCoord.y);
+  extensions.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, texCoord.x, texCoord.y);
+  glVertex3fv(&vertex.x);
+}
+
+void sendSideCorner(const Point2& texCoord, const Float3& vertex) {
+  extensions.glMultiTexCoord2fvARB(GL_TEXTURE0_ARB, &texCoord.x);
+  extensions.glMultiTexCoord2fvARB(GL_TEXTURE1_ARB, &texCoord.x);
+  glVertex3fv(&vertex.x);
+}
+
+void sendEye(Float3 eye) { extensions.glMultiTexCoord3fARB(GL_TEXTURE2_ARB, eye.x, eye.y, eye.z); }
+
+// The light direction as the fragment program reads it from the colour.
+void sendLightColour(float phase) {
+  const double angle = phase;
+  glColor4f(0.0f, static_cast<float>(0.5 * std::sin(angle) + 0.5),
+            static_cast<float>(0.5 * std::cos(angle) + 0.5), 0.0f);
+}
+
+}  // namespace
+
+int32_t drawStyle(float height) {
+  if (height > TallBuildingHeight) return 3;
+  const int r = rand() % 4;
+  return r != 0 ? 2 : 1;
+}
+
+PaletteKind drawPaletteKind(int32_t style) {
+  if (style == 1) return PaletteKind::Red;
+  if (style == 2) return PaletteKind::Grey;
+  const int r = rand() % 2;
+  return r != 0 ? PaletteKind::Green : PaletteKind::Blue;
+}
+
+Building::Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height) {
+  style = drawStyle(height);
+  baseColour = randomPaletteColour(drawPaletteKind(style));
+  buildGeometry(c0, c1, c2, c3, height);
+  capTexture = new SurfaceTexture(SurfaceKind::Cap, style, baseColour);
+  sideTexture = new SurfaceTexture(SurfaceKind::Side, style, baseColour);
+}
+
+void Building::buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height) {
+  const Point2 corners[4] = {c0, c1, c2, c3};
+  for (int i = 0; i < 4; ++i) bottom[i] = {corners[i].x, corners[i].y, 0.0f};
+  for (int i = 0; i < 4; ++i) top[i] = {corners[i].x, corners[i].y, height};
+
+  const float t = tileRepeats(height);
+  for (int k = 0; k < 4; ++k) {
+    const int n = (k + 1) % 4;
+    const float sideLength = static_cast<float>(groundDistance(bottom[k], bottom[n]));
+    const float s = tileRepeats(sideLength);
+    sideTexCoord[k][0] = {0.0f, 0.0f};
+    sideTexCoord[k][1] = {s, 0.0f};
+    sideTexCoord[k][2] = {s, t};
+    sideTexCoord[k][3] = {0.0f, t};
+  }
+  for (int k = 0; k < 4; ++k) sideNormal[k] = leftNormal(bottom[k], bottom[(k + 1) % 4]);
+
+  upNormal = {0.0f, 0.0f, 1.0f};
+  downNormal = {0.0f, 0.0f, -1.0f};
+}
+
+void Building::draw(Float3 eye) {
+  lightPhase = static_cast<float>(lightPhase + LightPhaseStep);
+  capTexture->bind();
+  drawCaps(eye);
+  sideTexture->bind();
+  drawSides(eye);
+}
+
+void Building::drawCaps(Float3 eye) const {
+  glBegin(GL_QUADS);
+  // Set once here; it stays current for the side batch.
+  sendLightColour(lightPhase);
+  sendEye(eye);
+  glNormal3fv(&downNormal.x);
+  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], bottom[j]);
+  glNormal3fv(&upNormal.x);
+  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], top[j]);
+  glEnd();
+}
+
+const Float3& Building::sideVertex(int k, int j) const {
+  const int n = (k + 1) % 4;
+  switch (j) {
+    case 0: return bottom[n];
+    case 1: return bottom[k];
+    case 2: return top[k];
+    default: return top[n];
+  }
+}
+
+void Building::drawSides(Float3 eye) const {
+  glBegin(GL_QUADS);
+  sendEye(eye);
+  for (int k = 0; k < 4; ++k) {
+    glNormal3fv(&sideNormal[k].x);
+    for (int j = 0; j < 4; ++j) sendSideCorner(sideTexCoord[k][j], sideVertex(k, j));
+  }
+  glEnd();
+}

@@ -6,15 +6,32 @@
 
 class SurfaceTexture;
 
+// Buildings taller than this are always style 3 and draw no number for it.
+constexpr float TallBuildingHeight = 90.0f;
+
+// Style 1, 2 or 3 for a building of the given height. One rand() draw unless
+// the building is taller than TallBuildingHeight.
+int32_t drawStyle(float height);
+// The palette family a style paints with. Style 3 draws one rand() for
+// Green or Blue; styles 1 and 2 draw nothing.
+PaletteKind drawPaletteKind(int32_t style);
+
 // A box on a four-cornered lot, bump-lit through the fragment program.
 class Building {
  public:
+  // Geometry only: draws no random number and makes no texture, so the box
+  // can be built with buildGeometry where there is no GL context.
+  Building() = default;
   // Draws its style and colour, builds its geometry and makes its cap and
   // side textures (which needs a current GL context).
   Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
 
   void buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
+  // Advances the light and sends both caps and the four sides.
   void draw(Float3 eye);
+  // Vertex j (0..3) of side k as drawn: from corner k + 1 at the bottom to
+  // corner k, then up and back, matching sideTexCoord[k][j].
+  const Float3& sideVertex(int k, int j) const;
 
   float lightPhase = 0.0f;
   int32_t style = 0;
@@ -27,4 +44,8 @@ class Building {
   Float3 upNormal = {};
   Float3 downNormal = {};
   Point2 sideTexCoord[4][4] = {};
+
+ private:
+  void drawCaps(Float3 eye) const;
+  void drawSides(Float3 eye) const;
 };

@@ -16,6 +16,10 @@ class City {
   // the whole city, drawing the progress screen as it goes. Needs a current
   // GL context.
   City(platform::Window* deviceContext, uint32_t seed, KeyTable* keyTable);
+  // The record with its constants and camera start but no streets or
+  // buildings, and rand() left alone: for putting a city together piece by
+  // piece. Needs no GL context.
+  City(platform::Window* deviceContext, KeyTable* keyTable);
 
   // Camera (app/camera.cpp).
   void applyCameraKeys();
@@ -32,6 +36,15 @@ class City {
   void addLanes(Street* a, Street* b, int32_t n, float jitter);
   void addLots(Street* a, Street* b, int32_t n);
   void addBuilding(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float lotWeight);
+
+  // The levels of generateLayout, in order. The first four make streets
+  // only and need no GL context; the last makes the buildings.
+  void addAvenues(int32_t avenueCount, float innerRadius, float outerRadius, float jitterBase,
+                  int32_t avenueSegments);
+  void addWedges(float jitterBase);
+  void addRingBlocks(float jitterBase);
+  void addCrossBlocks(float jitterBase);
+  void addLaneBlocks();
 
   std::vector<Street*> avenues;
   std::vector<Street*> ringStreets;
@@ -58,4 +71,7 @@ class City {
   float offsetY = 0.0f;
   float offsetZ = 0.0f;
   float moveStep = 0.0f;
+
+ private:
+  void setConstants();
 };

@@ -1,0 +1,123 @@
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "city/city.h"
+
+namespace {
+
+constexpr double FullTurn = 2.0 * 3.141592653589793;
+
+// Side streets and inner ring streets have no interior points to displace.
+constexpr float NoJitter = 0.0f;
+
+float jitterShare(float jitterBase, int divisor) {
+  return static_cast<float>(static_cast<double>(jitterBase) / divisor);
+}
+
+Street* newAvenue(double angle, float innerRadius, float outerRadius, int32_t segments,
+                  float jitter) {
+  const float c = static_cast<float>(std::cos(angle));
+  const float s = static_cast<float>(std::sin(angle));
+  const Point2 start = {static_cast<float>(static_cast<double>(c) * innerRadius),
+                        static_cast<float>(static_cast<double>(s) * innerRadius)};
+  const Point2 end = {static_cast<float>(static_cast<double>(c) * outerRadius),
+                      static_cast<float>(static_cast<double>(s) * outerRadius)};
+  return new Street(start, end, segments, jitter);
+}
+
+Street* newInnerRingStreet(const Street& from, const Street& to) {
+  return new Street(from.startPoint(), to.startPoint(), 0, NoJitter);
+}
+
+// The streets come in groups, one per block of the level above, bounded by
+// that block's start and end sides (two entries of sides, in order). Fills
+// the blocks that street i opens: for the first of a group, the block from
+// the start side and the one to the next street; for the last, the block to
+// the end side; otherwise the one to the next street. side counts the sides
+// used so far and moves on twice per group.
+template <typename Fill>
+void fillBlocksAt(std::size_t i, const std::vector<Street*>& streets,
+                  const std::vector<Street*>& sides, std::size_t group, std::size_t& side,
+                  Fill fill) {
+  const std::size_t r = i % group;
+  if (r == 0) {
+    if (side < sides.size()) fill(sides[side], streets[i], true);
+    ++side;
+    fill(streets[i], streets[i + 1], false);
+  } else if (r == group - 1) {
+    if (side < sides.size()) fill(streets[i], sides[side], true);
+    ++side;
+  } else {
+    fill(streets[i], streets[i + 1], false);
+  }
+}
+
+}  // namespace
+
+void City::generateLayout(int32_t avenueCount, float innerRadius, float outerRadius,
+                          float jitterBase, int32_t avenueSegments) {
+  centrePoint = {0.0f, 0.0f};
+  addAvenues(avenueCount, innerRadius, outerRadius, jitterBase, avenueSegments);
+  addWedges(jitterBase);
+  addRingBlocks(jitterBase);
+  addCrossBlocks(jitterBase);
+  addLaneBlocks();
+}
+
+void City::addAvenues(int32_t avenueCount, float innerRadius, float outerRadius,
+                      float jitterBase, int32_t avenueSegments) {
+  for (int32_t i = 0; i < avenueCount; ++i) {
+    const double angle = (FullTurn / avenueCount) * i;
+    avenues.push_back(newAvenue(angle, innerRadius, outerRadius, avenueSegments, jitterBase));
+  }
+}
+
+void City::addWedges(float jitterBase) {
+  // Wedges between neighbouring avenues; the closing one, from the last
+  // avenue back to the first, takes half their jitter.
+  for (std::size_t i = 0; i + 1 < avenues.size(); ++i) {
+    ringStreets.push_back(newInnerRingStreet(*avenues[i], *avenues[i + 1]));
+    addRingStreets(avenues[i], avenues[i + 1], levelCounts[0], jitterShare(jitterBase, 2));
+  }
+  ringStreets.push_back(newInnerRingStreet(*avenues.back(), *avenues.front()));
+  addRingStreets(avenues.back(), avenues.front(), levelCounts[0], jitterShare(jitterBase, 4));
+}
+
+void City::addRingBlocks(float jitterBase) {
+  // Ring blocks: consecutive ring streets of one wedge. The innermost block
+  // of the middle wedge stays open ground.
+  const std::size_t wedgeGroup = static_cast<std::size_t>(levelCounts[0]) + 1;
+  const std::size_t openWedge = static_cast<std::size_t>(levelCounts[0]) / 2;
+  for (std::size_t i = 0; i + 1 < ringStreets.size(); ++i) {
+    const std::size_t wedge = (i + 1) / wedgeGroup;
+    const std::size_t ring = (i + 1) % wedgeGroup;
+    if (ring == 0) continue;
+    if (wedge == openWedge && ring == 1) continue;
+    addCrossStreets(ringStreets[i], ringStreets[i + 1], levelCounts[1],
+                    jitterShare(jitterBase, 4));
+  }
+}
+
+void City::addCrossBlocks(float jitterBase) {
+  // Cross blocks. Those next to a side street take the smaller jitter.
+  const std::size_t crossGroup = static_cast<std::size_t>(levelCounts[1]);
+  std::size_t crossSide = 0;
+  for (std::size_t i = 0; i < crossStreets.size(); ++i) {
+    fillBlocksAt(i, crossStreets, crossSides, crossGroup, crossSide,
+                 [&](Street* a, Street* b, bool besideSide) {
+                   addLanes(a, b, levelCounts[2], jitterShare(jitterBase, besideSide ? 8 : 4));
+                 });
+  }
+}
+
+void City::addLaneBlocks() {
+  // Lane blocks, the same way, cut into lots; a progress screen after each.
+  const std::size_t laneGroup = static_cast<std::size_t>(levelCounts[2]);
+  std::size_t laneSide = 0;
+  for (std::size_t i = 0; i < lanes.size(); ++i) {
+    fillBlocksAt(i, lanes, laneSides, laneGroup, laneSide,
+                 [&](Street* a, Street* b, bool) { addLots(a, b, levelCounts[3]); });
+    drawProgress(static_cast<float>(static_cast<double>(i) / lanes.size()));
+  }
+}

@@ -13,11 +13,51 @@ enum class SurfaceKind : int { Side = 1, Cap = 3 };
 // One procedurally painted 64 x 64 surface: colour, height and normal planes
 // (texel (x, y) at element y * 64 + x, row 0 first) and the two GL textures
 // they are uploaded to.
+//
+// Painting coordinates are unsigned bytes; a coordinate of 64 or more makes
+// the whole call a no-op, so a bad coordinate never writes anything.
 class SurfaceTexture {
  public:
   // paint -> derive normals -> flip colour plane -> upload -> bind.
   // Needs a current GL context with the extension entry points loaded.
   SurfaceTexture(SurfaceKind kind, int style, PackedColour baseColour);
+  // A blank record (all planes zero, no GL textures) for painting without a
+  // GL context; see paintSurface.
+  SurfaceTexture();
+
+  // Painting primitives (memory only).
+  void fill(PackedColour colour);
+  void setTexel(uint8_t x, uint8_t y, PackedColour colour, float height);
+  // Shifts the texel's colour by amount (clamped) and raises it.
+  void bump(uint8_t x, uint8_t y, int8_t amount, float height);
+  // Adds height at (x, y) and half of it at the four direct neighbours,
+  // wrapping around the edges.
+  void raise(uint8_t x, uint8_t y, float height);
+  // Both ends included; nothing when the start lies past the end.
+  void drawRow(uint8_t y, uint8_t x0, uint8_t x1, PackedColour colour, float height);
+  void drawColumn(uint8_t x, uint8_t y0, uint8_t y1, PackedColour colour, float height);
+  // Fills x0 <= x < x1, y0 <= y < y1: a one-texel ring of frameColour around
+  // innerColour, all at one height.
+  void drawFramedRect(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t y1, PackedColour frameColour,
+                      PackedColour innerColour, float height);
+  // A bump at (x, y) and half bumps (amount / 2, height / 2) at its four
+  // direct neighbours, one after another, wrapping around the edges.
+  void bumpGroup(uint8_t x, uint8_t y, int8_t amount, float height);
+  // hundreds x 100 bump groups at random texels; three rand() draws per group.
+  void scatterBumps(int hundreds, int8_t amount, float height);
+
+  // The wall or cap design for the building's style (1..3), drawn from rand().
+  void paintDesign(SurfaceKind kind, int style, PackedColour baseColour);
+  // Normal plane from the height plane, encoded as n * 0.5 + 0.5.
+  void deriveNormals();
+  // Reverses the row order of the colour plane only.
+  void flipColourPlane();
+
+  // GL side: creates both textures with full mip-map chains.
+  void upload();
+  // Binds colour on unit 0 and normals on unit 1, 2D texturing enabled on
+  // both; leaves unit 1 active.
+  void bind();
 
   GLuint colourTexture = 0;
   GLuint normalTexture = 0;
@@ -25,3 +65,7 @@ class SurfaceTexture {
   Float3 normalPlane[TexelCount];
   float heightPlane[TexelCount];
 };
+
+// Everything the GL constructor does before upload: paint, derive normals,
+// flip. Needs no GL context.
+void paintSurface(SurfaceTexture& texture, SurfaceKind kind, int style, PackedColour baseColour);

@@ -1,0 +1,127 @@
+// The wall and cap designs: memory only, no GL. Every rand() draw sits in a
+// statement of its own, in the order the designs depend on.
+#include "texture/designs.h"
+
+#include <cstdlib>
+
+namespace design {
+
+namespace {
+
+const PackedColour White = packColour(255, 255, 255, 255);
+const PackedColour Black = packColour(0, 0, 0, 255);
+constexpr int HalfWidth = TextureSize / 2;
+constexpr int Last = TextureSize - 1;
+
+int8_t amountOf(int value) { return static_cast<int8_t>(value); }
+
+}  // namespace
+
+Shades shadesOf(PackedColour baseColour, int shade) {
+  const int magnitude = shade < 0 ? -shade : shade;
+  return Shades{adjustColour(baseColour, amountOf(shade), AllChannels),
+                adjustColour(baseColour, amountOf(magnitude), AllChannels),
+                adjustColour(baseColour, amountOf(-2 * magnitude), AllChannels),
+                adjustColour(baseColour, amountOf(-magnitude), AllChannels)};
+}
+
+void paintStripes(SurfaceTexture& texture, SurfaceKind kind, int step, PackedColour colour) {
+  for (int i = 0; i < TextureSize; i += step) {
+    texture.drawColumn(i, 0, Last, colour, StripeHeight);
+    if (kind == SurfaceKind::Cap) texture.drawRow(i, 0, Last, colour, StripeHeight);
+  }
+}
+
+void paintWindow(SurfaceTexture& texture, int marginX, int marginY, PackedColour frameColour) {
+  texture.drawFramedRect(marginX, marginY, TextureSize - marginX, TextureSize - marginY,
+                         frameColour, Black, RecessedHeight);
+}
+
+void paintWindowBlock(SurfaceTexture& texture, int margin, int panelHeight,
+                      PackedColour glassColour, PackedColour panelColour) {
+  const int inset = margin + panelHeight;
+  texture.drawFramedRect(inset, margin, TextureSize - inset, TextureSize - inset, White,
+                         glassColour, RecessedHeight);
+  texture.drawFramedRect(margin, TextureSize - inset, TextureSize - margin, TextureSize - margin,
+                         White, panelColour, RaisedHeight);
+}
+
+void paintMullions(SurfaceTexture& texture, int margin, int panelHeight, bool single) {
+  const int inset = margin + panelHeight;
+  // The mullions run one row past the block, onto the panel's top frame row.
+  const int bottom = TextureSize - inset;
+  if (single) {
+    texture.drawColumn(HalfWidth, margin, bottom, White, RaisedHeight);
+    return;
+  }
+  const int third = (TextureSize - 2 * inset) / 3;
+  texture.drawColumn(inset + third, margin, bottom, White, RaisedHeight);
+  texture.drawColumn(inset + 2 * third, margin, bottom, White, RaisedHeight);
+}
+
+void paintTransom(SurfaceTexture& texture, int margin, int panelHeight) {
+  const int inset = margin + panelHeight;
+  const int row = margin + (TextureSize - 2 * margin - panelHeight) / 2;
+  texture.drawRow(row, inset, Last - inset, White, RaisedHeight);
+}
+
+void paintPanels(SurfaceTexture& texture, int marginX, int marginY, PackedColour frameColour,
+                 PackedColour innerColour) {
+  texture.drawFramedRect(marginX, marginY, HalfWidth - marginX, TextureSize - marginY,
+                         frameColour, innerColour, RaisedHeight);
+  texture.drawFramedRect(HalfWidth + marginX, marginY, TextureSize - marginX,
+                         TextureSize - marginY, frameColour, innerColour, RaisedHeight);
+}
+
+namespace {
+
+void paintScatter(SurfaceTexture& texture) {
+  const int amount = rand() % 64 - 32;
+  const int count = rand() % 50;
+  texture.scatterBumps(count, amountOf(amount), BumpHeight);
+}
+
+void paintWindowSide(SurfaceTexture& texture, const Shades& shades) {
+  const int marginX = rand() % 7 + 10;
+  const int marginY = rand() % 7 + 10;
+  paintWindow(texture, marginX, marginY, shades.frame);
+}
+
+void paintWindowBlockSide(SurfaceTexture& texture) {
+  const int margin = rand() % 8 + 4;
+  const int panelHeight = rand() % 4 + 4;
+  const PackedColour glassColour = randomPaletteColour(PaletteKind::Blue);
+  const PackedColour panelColour = randomPaletteColour(PaletteKind::Grey);
+  paintWindowBlock(texture, margin, panelHeight, glassColour, panelColour);
+  // Both tosses are drawn whatever they turn out to be.
+  const bool singleMullion = rand() % 2 == 1;
+  paintMullions(texture, margin, panelHeight, singleMullion);
+  const bool transom = rand() % 2 == 1;
+  if (transom) paintTransom(texture, margin, panelHeight);
+}
+
+void paintPanelSide(SurfaceTexture& texture, const Shades& shades) {
+  const int marginX = rand() % 4 + 2;
+  const int marginY = rand() % 4 + 2;
+  paintPanels(texture, marginX, marginY, shades.light, shades.dark);
+}
+
+}  // namespace
+
+}  // namespace design
+
+void SurfaceTexture::paintDesign(SurfaceKind kind, int style, PackedColour baseColour) {
+  // Drawn for every kind and style, used or not.
+  const int shade = rand() % 64 - 32;
+  const design::Shades shades = design::shadesOf(baseColour, shade);
+  fill(baseColour);
+  if (style == 1 || style == 2) design::paintScatter(*this);
+  if (style == 3) {
+    const int step = rand() % 4 + 2;
+    design::paintStripes(*this, kind, step, shades.stripe);
+  }
+  if (kind != SurfaceKind::Side) return;
+  if (style == 1) design::paintWindowSide(*this, shades);
+  if (style == 2) design::paintWindowBlockSide(*this);
+  if (style == 3) design::paintPanelSide(*this, shades);
+}

@@ -1,0 +1,112 @@
+// The painting primitives: memory only, no GL.
+#include <cstdlib>
+
+#include "texture/surface_texture.h"
+
+namespace {
+
+int texelIndex(int x, int y) { return y * TextureSize + x; }
+
+bool inside(int coordinate) { return coordinate < TextureSize; }
+
+// Neighbours wrap around the edges: after 63 comes 0, before 0 comes 63.
+int nextWrapped(int coordinate) { return (coordinate + 1) % TextureSize; }
+int previousWrapped(int coordinate) { return (coordinate + TextureSize - 1) % TextureSize; }
+
+void addHeight(float& stored, float height) {
+  stored = static_cast<float>(static_cast<double>(stored) + height);
+}
+
+// A scatter group's amount is a signed byte; saturate rather than wrap, so a
+// strong brightening never turns into a darkening.
+int8_t saturatedAmount(int amount) {
+  if (amount > INT8_MAX) return INT8_MAX;
+  if (amount < INT8_MIN) return INT8_MIN;
+  return static_cast<int8_t>(amount);
+}
+
+constexpr int ScatterGroupsPerHundred = 100;
+constexpr int ScatterSpread = 16;  // d lies in -8..7
+constexpr int ScatterOffset = 8;
+constexpr double ScatterHeightDivisor = 8.0;
+
+}  // namespace
+
+SurfaceTexture::SurfaceTexture() : colourPlane{}, normalPlane{}, heightPlane{} {}
+
+void SurfaceTexture::fill(PackedColour colour) {
+  for (int i = 0; i < TexelCount; ++i) {
+    colourPlane[i] = colour;
+    heightPlane[i] = 0.0f;
+  }
+}
+
+void SurfaceTexture::setTexel(uint8_t x, uint8_t y, PackedColour colour, float height) {
+  if (!inside(x) || !inside(y)) return;
+  colourPlane[texelIndex(x, y)] = colour;
+  heightPlane[texelIndex(x, y)] = height;
+}
+
+void SurfaceTexture::bump(uint8_t x, uint8_t y, int8_t amount, float height) {
+  if (!inside(x) || !inside(y)) return;
+  PackedColour& texel = colourPlane[texelIndex(x, y)];
+  texel = adjustColour(texel, amount, AllChannels);
+  raise(x, y, height);
+}
+
+void SurfaceTexture::raise(uint8_t x, uint8_t y, float height) {
+  if (!inside(x) || !inside(y)) return;
+  const float half = static_cast<float>(height / 2.0);
+  addHeight(heightPlane[texelIndex(x, y)], height);
+  addHeight(heightPlane[texelIndex(nextWrapped(x), y)], half);
+  addHeight(heightPlane[texelIndex(previousWrapped(x), y)], half);
+  addHeight(heightPlane[texelIndex(x, nextWrapped(y))], half);
+  addHeight(heightPlane[texelIndex(x, previousWrapped(y))], half);
+}
+
+void SurfaceTexture::drawRow(uint8_t y, uint8_t x0, uint8_t x1, PackedColour colour,
+                             float height) {
+  if (!inside(y) || !inside(x0) || !inside(x1)) return;
+  for (int x = x0; x <= x1; ++x) setTexel(x, y, colour, height);
+}
+
+void SurfaceTexture::drawColumn(uint8_t x, uint8_t y0, uint8_t y1, PackedColour colour,
+                                float height) {
+  if (!inside(x) || !inside(y0) || !inside(y1)) return;
+  for (int y = y0; y <= y1; ++y) setTexel(x, y, colour, height);
+}
+
+void SurfaceTexture::drawFramedRect(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t y1,
+                                    PackedColour frameColour, PackedColour innerColour,
+                                    float height) {
+  if (!inside(x0) || !inside(y0) || !inside(x1) || !inside(y1)) return;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) setTexel(x, y, frameColour, height);
+  for (int y = y0 + 1; y < y1 - 1; ++y)
+    for (int x = x0 + 1; x < x1 - 1; ++x) setTexel(x, y, innerColour, height);
+}
+
+void SurfaceTexture::scatterBumps(int hundreds, int8_t amount, float height) {
+  const int groups = hundreds * ScatterGroupsPerHundred;
+  for (int group = 0; group < groups; ++group) {
+    const int d = rand() % ScatterSpread - ScatterOffset;
+    const float h = static_cast<float>(height + d / ScatterHeightDivisor);
+    const int8_t a = saturatedAmount(amount + d);
+    const int x = rand() % TextureSize;
+    const int y = rand() % TextureSize;
+    bumpGroup(x, y, a, h);
+  }
+}
+
+void SurfaceTexture::bumpGroup(uint8_t x, uint8_t y, int8_t amount, float height) {
+  if (!inside(x) || !inside(y)) return;
+  // The ring is bumped one texel after another: the heights are rounded
+  // after every addition, exactly as they fall.
+  const int8_t ringAmount = static_cast<int8_t>(amount / 2);
+  const float ringHeight = static_cast<float>(height / 2.0);
+  bump(x, y, amount, height);
+  bump(nextWrapped(x), y, ringAmount, ringHeight);
+  bump(previousWrapped(x), y, ringAmount, ringHeight);
+  bump(x, nextWrapped(y), ringAmount, ringHeight);
+  bump(x, previousWrapped(y), ringAmount, ringHeight);
+}

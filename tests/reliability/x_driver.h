@@ -1,0 +1,66 @@
+#pragma once
+// Drives a top-level window of another process from outside, through the X
+// server: real key and pointer events (XTest), real resizes, unmapping and
+// remapping, focus changes and the window manager's close request. Used to
+// storm the demo's binary under Xvfb.
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+
+namespace storm {
+
+class XDriver {
+ public:
+  // Connects to the display (e.g. ":42"); throws std::runtime_error if it
+  // cannot.
+  explicit XDriver(const std::string& display);
+  ~XDriver();
+  XDriver(const XDriver&) = delete;
+  XDriver& operator=(const XDriver&) = delete;
+
+  // Waits until a viewable top-level window with this title exists; false if
+  // none appears within the given number of polls (10 ms apart).
+  bool waitForWindow(const std::string& title, int polls);
+
+  // Key codes are X key codes, 8 to 255.
+  void pressKey(uint8_t keycode);
+  void releaseKey(uint8_t keycode);
+  // Moves the pointer to a position relative to the window.
+  void movePointer(int x, int y);
+  // A real resize of the window to a client size of at least 1 x 1 (X has no
+  // empty windows).
+  void resize(uint32_t width, uint32_t height);
+  // What a window manager tells a client whose window it shrank to nothing:
+  // a ConfigureNotify with the given size, sent to the window.
+  void announceSize(uint32_t width, uint32_t height);
+  // Minimising without a window manager: the iconify request, then unmapping.
+  void minimise();
+  void restore();
+  void focusWindow();
+  void focusElsewhere();
+  // The window manager's close request (WM_DELETE_WINDOW).
+  void requestClose();
+
+  // Replaces the key symbol of one key code in the server's keyboard map.
+  void mapKeycode(uint8_t keycode, unsigned long keysym);
+  uint8_t keycodeOf(unsigned long keysym);
+
+  // Flushes everything sent so far and waits until the server has done it.
+  void sync();
+
+  bool mapped() const { return isMapped; }
+  // The window's client size as the server has it now.
+  void clientSize(int& width, int& height);
+  // X protocol errors caused by our requests so far.
+  int errors() const;
+
+ private:
+  Window findWindow(Window parent, const std::string& title);
+
+  Display* display = nullptr;
+  Window window = 0;
+  bool isMapped = true;
+};
+
+}  // namespace storm

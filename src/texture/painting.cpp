@@ -5,13 +5,15 @@
 
 namespace {
 
-int texelIndex(int x, int y) { return y * TextureSize + x; }
+constexpr unsigned Size = TextureSize;
 
-bool inside(int coordinate) { return coordinate < TextureSize; }
+unsigned texelIndex(unsigned x, unsigned y) { return y * Size + x; }
+
+bool inside(unsigned coordinate) { return coordinate < Size; }
 
 // Neighbours wrap around the edges: after 63 comes 0, before 0 comes 63.
-int nextWrapped(int coordinate) { return (coordinate + 1) % TextureSize; }
-int previousWrapped(int coordinate) { return (coordinate + TextureSize - 1) % TextureSize; }
+unsigned nextWrapped(unsigned coordinate) { return (coordinate + 1) % Size; }
+unsigned previousWrapped(unsigned coordinate) { return (coordinate + Size - 1) % Size; }
 
 void addHeight(float& stored, float height) {
   stored = static_cast<float>(static_cast<double>(stored) + height);

@@ -1,0 +1,93 @@
+// Painting a surface texture in memory: the design, the normal plane and the
+// flip, per kind and style. Each iteration takes the next seed, so the bump
+// scatter (0..49 hundred groups) averages over its range.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "texture/surface_texture.h"
+
+namespace {
+
+const PackedColour BaseColour = packColour(180, 120, 90, 255);
+
+void setLabels(benchmark::State& state) {
+  const bool side = state.range(0) == static_cast<int>(SurfaceKind::Side);
+  state.SetLabel(std::string(side ? "Side" : "Cap") + " style " +
+                 std::to_string(state.range(1)));
+}
+
+void paintSurfaceBench(benchmark::State& state) {
+  const SurfaceKind kind = static_cast<SurfaceKind>(state.range(0));
+  const int style = static_cast<int>(state.range(1));
+  auto texture = std::make_unique<SurfaceTexture>();
+  unsigned seed = 1;
+  for (auto _ : state) {
+    srand(seed++);
+    paintSurface(*texture, kind, style, BaseColour);
+    benchmark::DoNotOptimize(texture->normalPlane[0]);
+  }
+  setLabels(state);
+}
+
+void paintDesignBench(benchmark::State& state) {
+  const SurfaceKind kind = static_cast<SurfaceKind>(state.range(0));
+  const int style = static_cast<int>(state.range(1));
+  auto texture = std::make_unique<SurfaceTexture>();
+  unsigned seed = 1;
+  for (auto _ : state) {
+    srand(seed++);
+    texture->paintDesign(kind, style, BaseColour);
+    benchmark::DoNotOptimize(texture->heightPlane[0]);
+  }
+  setLabels(state);
+}
+
+void designArguments(benchmark::internal::Benchmark* bench) {
+  for (SurfaceKind kind : {SurfaceKind::Side, SurfaceKind::Cap})
+    for (int style = 1; style <= 3; ++style) bench->Args({static_cast<int>(kind), style});
+}
+
+void deriveNormalsBench(benchmark::State& state) {
+  auto texture = std::make_unique<SurfaceTexture>();
+  srand(1);
+  texture->paintDesign(SurfaceKind::Side, 2, BaseColour);
+  for (auto _ : state) {
+    texture->deriveNormals();
+    benchmark::DoNotOptimize(texture->normalPlane[0]);
+  }
+}
+
+void flipColourPlaneBench(benchmark::State& state) {
+  auto texture = std::make_unique<SurfaceTexture>();
+  for (auto _ : state) {
+    texture->flipColourPlane();
+    benchmark::DoNotOptimize(texture->colourPlane[0]);
+  }
+}
+
+// One group of five bumps with its three draws: the unit of the scatter.
+void scatterHundredBench(benchmark::State& state) {
+  auto texture = std::make_unique<SurfaceTexture>();
+  texture->fill(BaseColour);
+  srand(1);
+  for (auto _ : state) {
+    texture->scatterBumps(1, 10, 0.1f);
+    benchmark::DoNotOptimize(texture->heightPlane[0]);
+  }
+}
+
+void randBench(benchmark::State& state) {
+  srand(1);
+  for (auto _ : state) benchmark::DoNotOptimize(rand());
+}
+
+}  // namespace
+
+BENCHMARK(paintSurfaceBench)->Apply(designArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintDesignBench)->Apply(designArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(deriveNormalsBench)->Unit(benchmark::kMicrosecond);
+BENCHMARK(flipColourPlaneBench)->Unit(benchmark::kMicrosecond);
+BENCHMARK(scatterHundredBench)->Unit(benchmark::kMicrosecond);
+BENCHMARK(randBench);

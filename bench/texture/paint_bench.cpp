@@ -18,30 +18,28 @@ void setLabels(benchmark::State& state) {
                  std::to_string(state.range(1)));
 }
 
-void paintSurfaceBench(benchmark::State& state) {
+// Paints from the next seed on every iteration with the given work.
+template <void (*Paint)(SurfaceTexture&, SurfaceKind, int)>
+void paintBench(benchmark::State& state) {
   const SurfaceKind kind = static_cast<SurfaceKind>(state.range(0));
   const int style = static_cast<int>(state.range(1));
   auto texture = std::make_unique<SurfaceTexture>();
   unsigned seed = 1;
   for (auto _ : state) {
     srand(seed++);
-    paintSurface(*texture, kind, style, BaseColour);
+    Paint(*texture, kind, style);
     benchmark::DoNotOptimize(texture->normalPlane[0]);
+    benchmark::DoNotOptimize(texture->heightPlane[0]);
   }
   setLabels(state);
 }
 
-void paintDesignBench(benchmark::State& state) {
-  const SurfaceKind kind = static_cast<SurfaceKind>(state.range(0));
-  const int style = static_cast<int>(state.range(1));
-  auto texture = std::make_unique<SurfaceTexture>();
-  unsigned seed = 1;
-  for (auto _ : state) {
-    srand(seed++);
-    texture->paintDesign(kind, style, BaseColour);
-    benchmark::DoNotOptimize(texture->heightPlane[0]);
-  }
-  setLabels(state);
+void paintAll(SurfaceTexture& texture, SurfaceKind kind, int style) {
+  paintSurface(texture, kind, style, BaseColour);
+}
+
+void paintDesignOnly(SurfaceTexture& texture, SurfaceKind kind, int style) {
+  texture.paintDesign(kind, style, BaseColour);
 }
 
 void designArguments(benchmark::internal::Benchmark* bench) {
@@ -85,8 +83,8 @@ void randBench(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(paintSurfaceBench)->Apply(designArguments)->Unit(benchmark::kMicrosecond);
-BENCHMARK(paintDesignBench)->Apply(designArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintBench<paintAll>)->Name("paintSurface")->Apply(designArguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(paintBench<paintDesignOnly>)->Name("paintDesign")->Apply(designArguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(deriveNormalsBench)->Unit(benchmark::kMicrosecond);
 BENCHMARK(flipColourPlaneBench)->Unit(benchmark::kMicrosecond);
 BENCHMARK(scatterHundredBench)->Unit(benchmark::kMicrosecond);

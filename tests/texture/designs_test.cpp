@@ -6,18 +6,7 @@
 
 namespace {
 
-using testing_support::blankTexture;
-using testing_support::box;
-using testing_support::drawsConsumed;
-using testing_support::drawsOf;
-using testing_support::minus;
-using testing_support::samePlanes;
-using testing_support::texelIndex;
-using testing_support::TexelSet;
-using testing_support::texelsWhere;
-using testing_support::texelsWithColour;
-using testing_support::texelsWithHeight;
-using testing_support::unite;
+using namespace testing_support;
 
 const PackedColour Base = packColour(100, 110, 120, 255);
 const PackedColour White = packColour(255, 255, 255, 255);
@@ -26,11 +15,7 @@ const PackedColour FrameColour = packColour(90, 91, 92, 255);
 const PackedColour Glass = packColour(80, 90, 200, 255);
 const PackedColour Panel = packColour(150, 140, 145, 255);
 
-std::unique_ptr<SurfaceTexture> baseTexture() {
-  auto texture = blankTexture();
-  texture->fill(Base);
-  return texture;
-}
+std::unique_ptr<SurfaceTexture> baseTexture() { return filledTexture(Base); }
 
 // The one-texel ring of the inclusive box.
 TexelSet ring(int x0, int y0, int x1, int y1) {

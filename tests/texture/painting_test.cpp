@@ -5,28 +5,13 @@
 
 namespace {
 
-using testing_support::blankTexture;
-using testing_support::box;
-using testing_support::drawsConsumed;
-using testing_support::drawsOf;
-using testing_support::minus;
-using testing_support::samePlanes;
-using testing_support::texelIndex;
-using testing_support::Texel;
-using testing_support::TexelSet;
-using testing_support::texelsWithColour;
-using testing_support::texelsWithHeight;
+using namespace testing_support;
 
 const PackedColour Base = packColour(100, 110, 120, 255);
 const PackedColour Paint = packColour(1, 2, 3, 255);
 const PackedColour Inner = packColour(9, 8, 7, 255);
 
-// A texture filled with Base, every height 0.
-std::unique_ptr<SurfaceTexture> baseTexture() {
-  auto texture = blankTexture();
-  texture->fill(Base);
-  return texture;
-}
+std::unique_ptr<SurfaceTexture> baseTexture() { return filledTexture(Base); }
 
 TEST(Fill, SetsEveryColourAndClearsEveryHeight) {
   auto texture = baseTexture();

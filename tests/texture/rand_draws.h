@@ -37,6 +37,13 @@ inline std::vector<int> drawsOf(unsigned seed, int n) {
 
 inline std::unique_ptr<SurfaceTexture> blankTexture() { return std::make_unique<SurfaceTexture>(); }
 
+// Every texel the colour, every height 0.
+inline std::unique_ptr<SurfaceTexture> filledTexture(PackedColour colour) {
+  auto texture = blankTexture();
+  texture->fill(colour);
+  return texture;
+}
+
 inline int texelIndex(int x, int y) { return y * TextureSize + x; }
 
 }  // namespace testing_support

@@ -1,0 +1,126 @@
+#include "app/gl_context.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/fragment_program.h"
+
+const GLfloat lightAmbient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+const GLfloat lightDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+const GLfloat lightSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+GLfloat lightPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+GLuint programName = 0;
+
+namespace {
+
+constexpr double PiOverThree = 1.0471975511965976;
+
+// Runs before main. The double sin and cos: the float versions round
+// differently.
+[[maybe_unused]] const bool lightPositionComputed = [] {
+  lightPosition[1] = static_cast<GLfloat>(-::sin(PiOverThree));
+  lightPosition[2] = static_cast<GLfloat>(::cos(PiOverThree));
+  return true;
+}();
+
+const char* const RequiredExtensions[] = {"GL_ARB_multitexture", "GL_ARB_fragment_program"};
+
+// Stores the entry point unchanged; returns what is missing, if anything.
+template <typename Function>
+std::string lookUp(platform::Window& window, const char* name, Function& entryPoint) {
+  entryPoint = reinterpret_cast<Function>(window.procAddress(name));
+  if (entryPoint) return {};
+  return std::string("the GL has no entry point ") + name;
+}
+
+// The GL's error string can run over several lines; the report is one.
+std::string firstLineOf(const char* text) {
+  if (!text) return "no error string";
+  std::string line(text, std::strcspn(text, "\r\n"));
+  return line.empty() ? "no error string" : line;
+}
+
+}  // namespace
+
+std::string initGL(platform::Window& window) {
+  std::string failure = window.createGlContext();
+  if (!failure.empty()) return failure;
+  setRenderState();
+  failure = loadExtensions(window);
+  if (!failure.empty()) return failure;
+  return loadBumpProgram();
+}
+
+void setRenderState() {
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glEnable(GL_LINE_SMOOTH);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glHint(GL_FOG_HINT, GL_NICEST);
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_LIGHT0);
+  // The modelview matrix is the identity here, so the light's direction is
+  // fixed in eye coordinates for the whole run.
+  glLightfv(GL_LIGHT0, GL_AMBIENT, lightAmbient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, lightDiffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, lightSpecular);
+  glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+  glDisable(GL_COLOR_MATERIAL);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, lightAmbient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, lightDiffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, lightSpecular);
+}
+
+bool hasExtension(const char* extension) {
+  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!all) return false;
+  const size_t length = std::strlen(extension);
+  for (const char* at = std::strstr(all, extension); at; at = std::strstr(at + 1, extension)) {
+    const bool starts = at == all || at[-1] == ' ';
+    const bool ends = at[length] == ' ' || at[length] == '\0';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// Every later Part calls the entry points unchecked, so each one must exist.
+std::string loadExtensions(platform::Window& window) {
+  for (const char* extension : RequiredExtensions)
+    if (!hasExtension(extension)) return std::string("the GL lacks ") + extension;
+  ExtensionEntryPoints& e = extensions;
+  // A braced list is evaluated in order: the lookups run in this order.
+  const std::string missing[] = {
+      lookUp(window, "glMultiTexCoord3fARB", e.glMultiTexCoord3fARB),
+      lookUp(window, "glActiveTextureARB", e.glActiveTextureARB),
+      lookUp(window, "glMultiTexCoord2fARB", e.glMultiTexCoord2fARB),
+      lookUp(window, "glMultiTexCoord2fvARB", e.glMultiTexCoord2fvARB),
+      lookUp(window, "glGenProgramsARB", e.glGenProgramsARB),
+      lookUp(window, "glBindProgramARB", e.glBindProgramARB),
+      lookUp(window, "glProgramStringARB", e.glProgramStringARB),
+  };
+  for (const std::string& failure : missing)
+    if (!failure.empty()) return failure;
+  return {};
+}
+
+std::string loadBumpProgram() {
+  glEnable(GL_FRAGMENT_PROGRAM_ARB);
+  extensions.glGenProgramsARB(1, &programName);
+  extensions.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, programName);
+  extensions.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                                static_cast<GLsizei>(bumpProgramLength), bumpProgramText);
+  GLint errorPosition = -1;
+  glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
+  if (errorPosition == -1) return {};
+  return "the GL rejected the fragment program at byte " + std::to_string(errorPosition) + ": " +
+         firstLineOf(reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB)));
+}

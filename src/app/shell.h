@@ -1,0 +1,50 @@
+#pragma once
+// The program's spine: the window procedure that keeps the key table and the
+// viewport up to date, and the main loop. Knows the platform only through
+// platform::Window, so a scripted window can drive it in tests.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/key_table.h"
+#include "app/window.h"
+
+constexpr int32_t ExitClosed = 1;  // the window was closed (or SIGINT/SIGTERM)
+constexpr int32_t ExitFailed = 2;  // start-up failed; one line on stderr says why
+constexpr int32_t MainWindowWidth = 800;
+constexpr int32_t MainWindowHeight = 600;
+extern const char* const MainWindowTitle;
+
+// What one pass of the loop does after handling its event.
+struct FrameSteps {
+  std::function<void()> drawFrame;        // draws and presents one frame
+  std::function<void()> applyCameraKeys;  // moves the camera by the held keys
+};
+
+// Handles one event: Close destroys the window (the Destroy that follows
+// posts the quit), Size sets the viewport, KeyDown/KeyUp set and clear the
+// key's flag (codes of 256 or more are ignored); the rest go to the
+// platform's default handling, whose result is returned. Handled events
+// return 1.
+int32_t windowProc(platform::Window& window, KeyTable& keys, const platform::Event& event);
+
+// Sets the GL viewport to the window's whole drawable.
+void resizeViewport(platform::Window& window);
+
+// Maps the window and handles the size event that showing it brings, with
+// the GL context current.
+void showWindow(platform::Window& window, KeyTable& keys);
+
+// The main loop. Every pass: if an event waits, take exactly one (the Quit
+// event ends the loop at once) and hand it to windowProc; then
+// steps.drawFrame(), then steps.applyCameraKeys(). No timer, no sleep: it
+// runs as fast as the frames are drawn. Passes after the window is
+// destroyed and before the quit is taken still draw (into nothing: the
+// window's swaps are ignored by then) and move the camera.
+void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& steps);
+
+// The frame drawn while no scene is plugged in: clear and present.
+void drawPlainFrame(platform::Window& window);
+
+// Prints "opengl-sample: <failure>" as one line on stderr; returns ExitFailed.
+int32_t reportFailure(const std::string& failure);

@@ -1,0 +1,158 @@
+// The render state, the entry points and the fragment program as a real
+// Mesa context reports them after initGL.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/fragment_program.h"
+#include "app/gl_api.h"
+#include "app/gl_context.h"
+#include "support/gl_context.h"
+
+namespace {
+
+void expectFloats(GLenum light, GLenum parameter, const GLfloat (&expected)[4], const char* what) {
+  GLfloat actual[4] = {-9, -9, -9, -9};
+  if (light == GL_FRONT || light == GL_BACK)
+    glGetMaterialfv(light, parameter, actual);
+  else
+    glGetLightfv(light, parameter, actual);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(actual[i], expected[i]) << what << "[" << i << "]";
+}
+
+class RenderState : public ::testing::Test {
+ protected:
+  test_support::GlContext context;
+};
+
+TEST_F(RenderState, CapabilitiesAreOnAndColourMaterialOff) {
+  struct Case {
+    GLenum capability;
+    GLboolean enabled;
+    const char* name;
+  };
+  const Case cases[] = {
+      {GL_DEPTH_TEST, GL_TRUE, "depth test"},     {GL_LIGHTING, GL_TRUE, "lighting"},
+      {GL_TEXTURE_2D, GL_TRUE, "2D texture"},     {GL_BLEND, GL_TRUE, "blend"},
+      {GL_ALPHA_TEST, GL_TRUE, "alpha test"},     {GL_LINE_SMOOTH, GL_TRUE, "line smooth"},
+      {GL_LIGHT0, GL_TRUE, "light 0"},            {GL_COLOR_MATERIAL, GL_FALSE, "colour material"},
+      {GL_FRAGMENT_PROGRAM_ARB, GL_TRUE, "fragment program"},
+      {GL_LIGHT1, GL_FALSE, "light 1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(glIsEnabled(c.capability), c.enabled) << c.name;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderState, FunctionsModesAndHints) {
+  struct Case {
+    GLenum query;
+    GLint expected;
+    const char* name;
+  };
+  const Case cases[] = {
+      {GL_DEPTH_FUNC, GL_LESS, "depth function (never set)"},
+      {GL_ALPHA_TEST_FUNC, GL_ALWAYS, "alpha function (never set)"},
+      {GL_BLEND_SRC, GL_SRC_ALPHA, "blend source"},
+      {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA, "blend destination"},
+      {GL_SHADE_MODEL, GL_SMOOTH, "shade model"},
+      {GL_POLYGON_SMOOTH_HINT, GL_NICEST, "polygon smooth hint"},
+      {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST, "perspective hint"},
+      {GL_FOG_HINT, GL_NICEST, "fog hint"},
+      {GL_ACTIVE_TEXTURE_ARB, GL_TEXTURE0_ARB, "active texture unit at the end"},
+  };
+  for (const Case& c : cases) {
+    GLint value = -1;
+    glGetIntegerv(c.query, &value);
+    EXPECT_EQ(value, c.expected) << c.name;
+  }
+  GLint polygonMode[2] = {0, 0};
+  glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+  EXPECT_EQ(polygonMode[0], GL_FILL);
+  EXPECT_EQ(polygonMode[1], GL_FILL);
+  GLfloat clearDepth = 0;
+  glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+  EXPECT_EQ(clearDepth, 1.0f);
+}
+
+TEST_F(RenderState, LightZeroAndTheMaterialShareTheArrays) {
+  const GLfloat ambient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+  const GLfloat diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  expectFloats(GL_LIGHT0, GL_AMBIENT, ambient, "light ambient");
+  expectFloats(GL_LIGHT0, GL_DIFFUSE, diffuse, "light diffuse");
+  expectFloats(GL_LIGHT0, GL_SPECULAR, specular, "light specular");
+  for (GLenum face : {GL_FRONT, GL_BACK}) {
+    expectFloats(face, GL_AMBIENT, ambient, "material ambient");
+    expectFloats(face, GL_DIFFUSE, diffuse, "material diffuse");
+    expectFloats(face, GL_SPECULAR, specular, "material specular");
+  }
+}
+
+// Stored with the identity modelview, the position reads back unchanged in
+// eye coordinates: the double sin and cos rounded to float (the float
+// versions differ in the last place for y).
+TEST_F(RenderState, LightPositionIsTheDoubleSineAndCosineRoundedToFloat) {
+  const double third = 1.0471975511965976;
+  const GLfloat expected[4] = {0.0f, static_cast<GLfloat>(-std::sin(third)),
+                               static_cast<GLfloat>(std::cos(third)), 0.0f};
+  EXPECT_EQ(expected[2], 0.5f);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lightPosition[i], expected[i]) << i;
+  expectFloats(GL_LIGHT0, GL_POSITION, expected, "light position");
+}
+
+TEST_F(RenderState, EntryPointsAreTheContextsOwn) {
+  platform::Window& window = *context.window();
+  EXPECT_EQ(reinterpret_cast<void*>(extensions.glMultiTexCoord3fARB),
+            window.procAddress("glMultiTexCoord3fARB"));
+  EXPECT_EQ(reinterpret_cast<void*>(extensions.glActiveTextureARB),
+            window.procAddress("glActiveTextureARB"));
+  EXPECT_EQ(reinterpret_cast<void*>(extensions.glMultiTexCoord2fARB),
+            window.procAddress("glMultiTexCoord2fARB"));
+  EXPECT_EQ(reinterpret_cast<void*>(extensions.glMultiTexCoord2fvARB),
+            window.procAddress("glMultiTexCoord2fvARB"));
+  EXPECT_EQ(reinterpret_cast<void*>(extensions.glGenProgramsARB),
+            window.procAddress("glGenProgramsARB"));
+  EXPECT_EQ(reinterpret_cast<void*>(extensions.glBindProgramARB),
+            window.procAddress("glBindProgramARB"));
+  EXPECT_EQ(reinterpret_cast<void*>(extensions.glProgramStringARB),
+            window.procAddress("glProgramStringARB"));
+}
+
+TEST_F(RenderState, ProgramIsBoundAndLoadedWithoutError) {
+  GLint errorPosition = 0;
+  glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
+  EXPECT_EQ(errorPosition, -1);
+  EXPECT_NE(programName, 0u);
+  auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(
+      context.window()->procAddress("glGetProgramivARB"));
+  ASSERT_NE(getProgramiv, nullptr);
+  GLint value = 0;
+  getProgramiv(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &value);
+  EXPECT_EQ(static_cast<GLuint>(value), programName);
+  getProgramiv(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_LENGTH_ARB, &value);
+  EXPECT_EQ(value, static_cast<GLint>(bumpProgramLength));
+  getProgramiv(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_UNDER_NATIVE_LIMITS_ARB, &value);
+  EXPECT_EQ(value, GL_TRUE);
+}
+
+TEST_F(RenderState, SwapsAreCountedAndTheFrameReadsBackAfterTheSwap) {
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  test_support::Pixels beforeSwap;
+  context.countingWindow().beforeSwap = [&] { beforeSwap = context.readPixels(); };
+  context.window()->swapBuffers();
+  EXPECT_EQ(context.swapCount(), 1);
+  const test_support::Pixels afterSwap = context.readPixels();
+  ASSERT_EQ(beforeSwap.width, 64);
+  ASSERT_EQ(beforeSwap.height, 64);
+  EXPECT_EQ(beforeSwap.rgba, afterSwap.rgba);
+  const test_support::Rgba corner = afterSwap.at(63, 0);
+  EXPECT_EQ(corner.r, 0);
+  EXPECT_EQ(corner.g, 255);
+  EXPECT_EQ(corner.b, 0);
+  EXPECT_EQ(test_support::readPixels(GL_FRONT).rgba, afterSwap.rgba);
+}
+
+}  // namespace

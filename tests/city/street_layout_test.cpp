@@ -7,7 +7,7 @@
 
 #include "city/city.h"
 #include "city/draw_count.h"
-#include "city/kept_city.h"
+#include "city/city_fixtures.h"
 
 namespace {
 
@@ -45,12 +45,7 @@ TEST(StreetLevels, CountsAndSegmentsHoldForEverySeed) {
   for (unsigned seed : {1u, 2u, 12345u, 1766400000u, ZeroLengthSideSeed}) {
     SCOPED_TRACE(seed);
     const City& city = newStreetsOnlyCity(seed);
-    EXPECT_EQ(city.avenues.size(), 6u);
-    EXPECT_EQ(city.ringStreets.size(), 30u);
-    EXPECT_EQ(city.crossStreets.size(), 69u);
-    EXPECT_EQ(city.crossSides.size(), 46u);
-    EXPECT_EQ(city.lanes.size(), 184u);
-    EXPECT_EQ(city.laneSides.size(), 184u);
+    expectStreetCounts(city);
     for (const Street* s : city.avenues) EXPECT_EQ(s->points.size(), 6u);
     for (size_t i = 0; i < city.ringStreets.size(); ++i) {
       EXPECT_EQ(city.ringStreets[i]->segmentCount, i % 5 == 0 ? 0 : 4) << i;

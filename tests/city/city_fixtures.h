@@ -1,6 +1,9 @@
 #pragma once
-// The scene is never freed, by design. Tests keep every city they make
-// reachable from a global, so the leak checker sees no loss.
+// Cities for the tests. The scene is never freed, by design: tests keep
+// every city they make reachable from a global, so the leak checker sees no
+// loss.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -25,4 +28,14 @@ inline City& newStreetsOnlyCity(unsigned seed) {
   city.addRingBlocks(city.jitterBase);
   city.addCrossBlocks(city.jitterBase);
   return city;
+}
+
+// The street counts of a whole layout with the built-in constants.
+inline void expectStreetCounts(const City& city) {
+  EXPECT_EQ(city.avenues.size(), 6u);
+  EXPECT_EQ(city.ringStreets.size(), 30u);
+  EXPECT_EQ(city.crossStreets.size(), 69u);
+  EXPECT_EQ(city.crossSides.size(), 46u);
+  EXPECT_EQ(city.lanes.size(), 184u);
+  EXPECT_EQ(city.laneSides.size(), 184u);
 }

@@ -1,0 +1,195 @@
+// Generating a city from a seed, in a real offscreen context, whole and in
+// its parts: the street levels (memory), a city's worth of texture painting
+// (memory), the same textures' upload with mip-maps (GL), the 184 progress
+// screens (GL), and the time from process start to the first city frame.
+//
+// The first frame is measured in this process, not by running the demo:
+// BM_FirstFrame runs first and makes the process's only context, so its
+// figure covers the dynamic loader, SDL and EGL start-up, initGL, the
+// generation and one drawFrame, as the demo does them (less the real
+// window). Run it on its own (--benchmark_filter=FirstFrame) for a clean
+// figure.
+//
+// Times are wall-clock and every GL benchmark ends with glFinish: llvmpipe
+// renders on worker threads that the benchmark thread's CPU time never sees.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/gl_api.h"
+#include "app/key_table.h"
+#include "city/city.h"
+#include "support/gl_context.h"
+#include "texture/surface_texture.h"
+
+namespace {
+
+constexpr unsigned BenchSeed = 1;
+constexpr int WindowWidth = 800;
+constexpr int WindowHeight = 600;
+constexpr int ProgressScreens = 184;
+
+test_support::GlContext& context() {
+  static test_support::GlContext* const shared =
+      new test_support::GlContext(WindowWidth, WindowHeight);
+  return *shared;
+}
+
+// Seconds since the kernel started this process (field 22 of
+// /proc/self/stat, in clock ticks since boot).
+double secondsSinceProcessStart() {
+  std::ifstream statFile("/proc/self/stat");
+  const std::string stat((std::istreambuf_iterator<char>(statFile)),
+                         std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses: field 3 first.
+  std::string rest = stat.substr(stat.rfind(')') + 2);
+  for (int field = 3; field < 22; ++field) rest = rest.substr(rest.find(' ') + 1);
+  const double startTicks = std::stod(rest.substr(0, rest.find(' ')));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return now.tv_sec + now.tv_nsec * 1e-9 - startTicks / sysconf(_SC_CLK_TCK);
+}
+
+void releaseTextures(SurfaceTexture& texture) {
+  const GLuint names[2] = {texture.colourTexture, texture.normalTexture};
+  glDeleteTextures(2, names);
+}
+
+// The scene is never freed in the program; a benchmark that makes many
+// must give them back.
+void destroy(City* city) {
+  for (Building* b : city->buildings) {
+    releaseTextures(*b->capTexture);
+    releaseTextures(*b->sideTexture);
+    delete b->capTexture;
+    delete b->sideTexture;
+    delete b;
+  }
+  for (std::vector<Street*>* list : {&city->avenues, &city->ringStreets, &city->crossStreets,
+                                     &city->lanes, &city->crossSides, &city->laneSides}) {
+    for (Street* s : *list) delete s;
+  }
+  delete city;
+}
+
+// A city made once, for the style and colour of each of its buildings.
+const City& referenceCity() {
+  static KeyTable keys;
+  static City* const city = new City(context().window(), BenchSeed, &keys);
+  return *city;
+}
+
+void BM_FirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    test_support::GlContext& gl = context();
+    const auto contextReady = std::chrono::steady_clock::now();
+    const City& city = referenceCity();
+    const auto generated = std::chrono::steady_clock::now();
+    const_cast<City&>(city).drawFrame();
+    glFinish();
+    const auto drawn = std::chrono::steady_clock::now();
+    state.counters["since_process_start_s"] = secondsSinceProcessStart();
+    state.counters["context_s"] = std::chrono::duration<double>(contextReady - begin).count();
+    state.counters["generation_s"] = std::chrono::duration<double>(generated - contextReady).count();
+    state.counters["first_frame_s"] = std::chrono::duration<double>(drawn - generated).count();
+    benchmark::DoNotOptimize(gl.swapCount());
+  }
+}
+
+void BM_WholeCity(benchmark::State& state) {
+  KeyTable keys;
+  for (auto _ : state) {
+    City* city = new City(context().window(), BenchSeed, &keys);
+    glFinish();
+    state.PauseTiming();
+    destroy(city);
+    state.ResumeTiming();
+  }
+}
+
+void BM_StreetLevels(benchmark::State& state) {
+  for (auto _ : state) {
+    City* city = new City(nullptr, nullptr);
+    srand(BenchSeed);
+    city->addAvenues(city->avenueCount, city->innerRadius, city->outerRadius, city->jitterBase,
+                     city->avenueSegments);
+    city->addWedges(city->jitterBase);
+    city->addRingBlocks(city->jitterBase);
+    city->addCrossBlocks(city->jitterBase);
+    benchmark::DoNotOptimize(city->laneSides.data());
+    destroy(city);
+  }
+}
+
+// 1104 surfaces painted in memory, cap then side for each building's style
+// and colour, as the buildings of a city paint them.
+void BM_PaintCityTextures(benchmark::State& state) {
+  const City& city = referenceCity();
+  SurfaceTexture* scratch = new SurfaceTexture;
+  for (auto _ : state) {
+    srand(BenchSeed);
+    for (const Building* b : city.buildings) {
+      paintSurface(*scratch, SurfaceKind::Cap, b->style, b->baseColour);
+      paintSurface(*scratch, SurfaceKind::Side, b->style, b->baseColour);
+    }
+    benchmark::DoNotOptimize(scratch->colourPlane);
+  }
+  delete scratch;
+}
+
+// The same 1104 surfaces uploaded again with their mip-map chains; the
+// new textures are given back untimed.
+void BM_UploadCityTextures(benchmark::State& state) {
+  const City& city = referenceCity();
+  std::vector<SurfaceTexture*> surfaces;
+  for (const Building* b : city.buildings) {
+    surfaces.push_back(b->capTexture);
+    surfaces.push_back(b->sideTexture);
+  }
+  std::vector<GLuint> made;
+  for (auto _ : state) {
+    for (SurfaceTexture* surface : surfaces) {
+      const GLuint keptColour = surface->colourTexture;
+      const GLuint keptNormal = surface->normalTexture;
+      surface->upload();
+      made.push_back(surface->colourTexture);
+      made.push_back(surface->normalTexture);
+      surface->colourTexture = keptColour;
+      surface->normalTexture = keptNormal;
+    }
+    glFinish();
+    state.PauseTiming();
+    glDeleteTextures(static_cast<GLsizei>(made.size()), made.data());
+    made.clear();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ProgressScreens(benchmark::State& state) {
+  City& city = const_cast<City&>(referenceCity());
+  for (auto _ : state) {
+    for (int i = 0; i < ProgressScreens; ++i) {
+      city.drawProgress(static_cast<float>(static_cast<double>(i) / ProgressScreens));
+    }
+    glFinish();
+  }
+}
+
+BENCHMARK(BM_FirstFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCity)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreetLevels)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintCityTextures)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadCityTextures)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressScreens)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+#include "snapshot/snapshot_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using snapshot::SnapshotOptions;
+
+SnapshotOptions parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "city-snapshot");
+  return snapshot::parseSnapshotOptions(static_cast<int>(words.size()), words.data());
+}
+
+std::string usageMessage(std::vector<const char*> words) {
+  try {
+    parse(words);
+  } catch (const tool::UsageError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(SnapshotOptions, DefaultsAreTheDemoWindowAndItsStartCamera) {
+  SnapshotOptions options = parse({"--out", "city.png"});
+  EXPECT_EQ(options.out, "city.png");
+  EXPECT_FALSE(options.seed.has_value());
+  EXPECT_EQ(options.size.width, 800);
+  EXPECT_EQ(options.size.height, 600);
+  EXPECT_FALSE(options.offset.has_value());
+  EXPECT_FALSE(options.angles.has_value());
+  EXPECT_TRUE(options.keys.empty());
+  EXPECT_EQ(options.frames, 0u);
+  EXPECT_FALSE(options.progress.has_value());
+}
+
+TEST(SnapshotOptions, ReadsEveryCameraOption) {
+  SnapshotOptions options = parse({"--seed", "7", "--out=a.png", "--size", "320x200", "--offset",
+                                   "0,900,-40", "--angles=-90,0,0.5", "--keys", "w:30,JL:2",
+                                   "--frames", "3"});
+  EXPECT_EQ(options.seed, 7u);
+  EXPECT_EQ(options.size.width, 320);
+  EXPECT_EQ(options.size.height, 200);
+  EXPECT_EQ((*options.offset)[1], 900.0f);
+  EXPECT_EQ((*options.angles)[0], -90.0f);
+  EXPECT_EQ((*options.angles)[2], 0.5f);
+  ASSERT_EQ(options.keys.size(), 2u);
+  EXPECT_EQ(options.keys[0].keys, "W");
+  EXPECT_EQ(options.keys[0].passes, 30u);
+  EXPECT_EQ(options.keys[1].keys, "JL");
+  EXPECT_EQ(options.keys[1].passes, 2u);
+  EXPECT_EQ(options.frames, 3u);
+}
+
+TEST(SnapshotOptions, ProgressTakesAFraction) {
+  EXPECT_EQ(parse({"--out", "p.png", "--progress", "0.5"}).progress, 0.5f);
+  EXPECT_EQ(parse({"--out", "p.png", "--progress", "0", "--seed", "1", "--size", "8x8"}).progress,
+            0.0f);
+}
+
+TEST(SnapshotOptions, HelpNeedsNoOut) { EXPECT_TRUE(parse({"--help"}).help); }
+
+TEST(SnapshotOptions, BadInputIsOneClearLine) {
+  struct Case {
+    std::vector<const char*> words;
+    std::string message;
+  } cases[] = {
+      {{}, "--out FILE.png is required (see --help)"},
+      {{"--seed", "1"}, "--out FILE.png is required (see --help)"},
+      {{"--out", ""}, "--out: the path is empty"},
+      {{"--out", "a.png", "--colour", "red"}, "unknown option --colour (see --help)"},
+      {{"--out", "a.png", "--seed", "x"}, "--seed: 'x' is not a whole number from 0 to 4294967295"},
+      {{"--out", "a.png", "--size", "0x600"},
+       "--size: '0x600' is not a size WxH from 1x1 to 8192x8192"},
+      {{"--out", "a.png", "--size", "8193x600"},
+       "--size: '8193x600' is not a size WxH from 1x1 to 8192x8192"},
+      {{"--out", "a.png", "--offset", "1,2"}, "--offset: '1,2' is not three numbers X,Y,Z"},
+      {{"--out", "a.png", "--angles", "a,b,c"}, "--angles: 'a,b,c' is not three numbers X,Y,Z"},
+      {{"--out", "a.png", "--keys", "W30"}, "--keys: 'W30' is not KEYS:PASSES, such as W:30"},
+      {{"--out", "a.png", "--keys", ":3"}, "--keys: ':3' is not KEYS:PASSES, such as W:30"},
+      {{"--out", "a.png", "--keys", "W:30,"}, "--keys: '' is not KEYS:PASSES, such as W:30"},
+      {{"--out", "a.png", "--keys", "X:3"},
+       "--keys: 'X' is not a camera key (W S A D R F I K J L U O)"},
+      {{"--out", "a.png", "--keys", "W:-1"},
+       "--keys: '-1' is not a whole number from 0 to 4294967295"},
+      {{"--out", "a.png", "--frames", "1.5"},
+       "--frames: '1.5' is not a whole number from 0 to 4294967295"},
+      {{"--out", "a.png", "--progress", "1.5"}, "--progress: '1.5' is not a fraction from 0 to 1"},
+      {{"--out", "a.png", "--progress", "half"}, "--progress: 'half' is not a number"},
+      {{"--out", "a.png", "--progress", "0.5", "--keys", "W:3"},
+       "--keys has no effect on the progress screen of --progress"},
+      {{"--out", "a.png", "--frames", "2", "--progress", "0.5"},
+       "--frames has no effect on the progress screen of --progress"},
+      {{"--out", "a.png", "--seed"}, "--seed: a value must follow"},
+      {{"--out", "a.png", "extra"}, "'extra' is not an option (options start with --)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(usageMessage(c.words), c.message) << (c.words.empty() ? "" : c.words.back());
+  }
+}
+
+}  // namespace

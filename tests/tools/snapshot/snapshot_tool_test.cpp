@@ -1,0 +1,243 @@
+// city-snapshot as a user runs it: a separate process with no display
+// server, judged by its exit code, its messages and the files it leaves.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The environment without a display, so the tool must do without one.
+std::vector<char*> environmentWithoutDisplay() {
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
+    environment.push_back(*entry);
+  }
+  environment.push_back(nullptr);
+  return environment;
+}
+
+class SnapshotTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "city-snapshot-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    base = pattern;
+    folder = base / "pictures";
+    fs::create_directory(folder);
+  }
+  void TearDown() override { fs::remove_all(base); }
+
+  // Runs the tool with its output captured beside (not in) `folder`.
+  ToolRun runTool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), SNAPSHOT_TOOL);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string outPath = (base / "stdout").string();
+    const std::string errPath = (base / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> environment = environmentWithoutDisplay();
+    ToolRun result;
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()) == 0) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = contents(outPath);
+    result.err = contents(errPath);
+    return result;
+  }
+
+  std::string picture(const std::string& name) const { return (folder / name).string(); }
+
+  std::vector<std::string> filesInFolder() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  fs::path base;
+  fs::path folder;
+};
+
+// The clear colour of a frame, (0.4, 0.6, 0.9), as 8-bit channels.
+bool isSky(const uint8_t* rgb) {
+  return std::abs(rgb[0] - 102) <= 1 && std::abs(rgb[1] - 153) <= 1 && std::abs(rgb[2] - 230) <= 1;
+}
+
+bool isBlack(const uint8_t* rgb) { return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0; }
+
+// A view from outside the city (800 from its centre, 40 above the ground),
+// looking along +y across it: whatever the seed, the middle of the picture
+// runs through rows of buildings, every one at least 64 high, while the
+// corners look up into the sky or down past the ground, which is not drawn.
+// (The start view is no use here: buildings reach into its corners.)
+const std::vector<std::string> AcrossTheCity = {"--offset", "0,800,-40", "--angles", "-90,0,0"};
+
+std::vector<std::string> with(std::vector<std::string> first, const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+TEST_F(SnapshotTool, SameSeedAndCameraGiveTheSameBytes) {
+  std::vector<std::string> common = {"--seed", "7", "--size", "160x120", "--frames", "2"};
+  ToolRun first = runTool(with(with(common, AcrossTheCity), {"--out", picture("first.png")}));
+  ToolRun second = runTool(with(with(common, AcrossTheCity), {"--out", picture("second.png")}));
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  std::string bytes = contents(picture("first.png"));
+  EXPECT_GT(bytes.size(), 100u);
+  EXPECT_EQ(bytes, contents(picture("second.png")));
+  ToolRun otherSeed = runTool(with(with({"--seed", "8", "--size", "160x120", "--frames", "2"}, AcrossTheCity),
+                           {"--out", picture("other.png")}));
+  ASSERT_EQ(otherSeed.exitCode, 0) << otherSeed.err;
+  EXPECT_NE(bytes, contents(picture("other.png")));
+}
+
+TEST_F(SnapshotTool, ThePictureHasTheRequestedSizeSkyInTheCornersAndBuildingsInTheMiddle) {
+  // An odd width: rows of 3 x 161 bytes are not 4-byte aligned.
+  ToolRun result = runTool(with({"--seed", "11", "--size", "161x121", "--out", picture("city.png")},
+                        AcrossTheCity));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  DecodedPng png = readPng(picture("city.png"));
+  ASSERT_TRUE(png.ok) << png.message;
+  ASSERT_EQ(png.width, 161);
+  ASSERT_EQ(png.height, 121);
+  for (int y : {0, png.height - 1}) {
+    for (int x : {0, png.width - 1}) EXPECT_TRUE(isSky(png.pixel(x, y))) << x << "," << y;
+  }
+  int covered = 0;
+  for (int y = png.height / 2 - 3; y <= png.height / 2 + 3; ++y) {
+    for (int x = png.width / 2 - 3; x <= png.width / 2 + 3; ++x) covered += isSky(png.pixel(x, y)) ? 0 : 1;
+  }
+  EXPECT_EQ(covered, 7 * 7);
+}
+
+TEST_F(SnapshotTool, KeysMoveTheCameraAsThatManyPassesOfTheDemo) {
+  // 30 passes of W take offsetY from 20 to -40; 450 of J add -0.2 to
+  // angleX 450 times, each sum rounded to float as the camera does.
+  float angleX = 0.0f;
+  for (int pass = 0; pass < 450; ++pass) angleX = static_cast<float>(angleX - 0.2);
+  char angles[64];
+  std::snprintf(angles, sizeof angles, "%.9g,0,0", angleX);
+  std::vector<std::string> common = {"--seed", "5", "--size", "120x90"};
+  ToolRun byKeys = runTool(with(common, {"--keys", "W:30,J:450", "--offset", "20,20,-40",
+                                 "--out", picture("keys.png")}));
+  ToolRun byValues = runTool(with(common, {"--offset", "20,-40,-40", "--angles", angles,
+                                   "--out", picture("values.png")}));
+  ASSERT_EQ(byKeys.exitCode, 0) << byKeys.err;
+  ASSERT_EQ(byValues.exitCode, 0) << byValues.err;
+  EXPECT_EQ(contents(picture("keys.png")), contents(picture("values.png")));
+  // Held together, W and S cancel.
+  ToolRun cancelled = runTool(with(common, {"--keys", "WS:30,J:450", "--offset", "20,20,-40",
+                                    "--out", picture("cancelled.png")}));
+  ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
+  EXPECT_NE(contents(picture("keys.png")), contents(picture("cancelled.png")));
+}
+
+TEST_F(SnapshotTool, TheProgressScreenAtOneHalfFillsTheBarToTheMiddle) {
+  ToolRun result = runTool({"--seed", "3", "--size", "200x100", "--progress", "0.5", "--out",
+                    picture("progress.png")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  DecodedPng png = readPng(picture("progress.png"));
+  ASSERT_TRUE(png.ok) << png.message;
+  // Black all round the outline, black in the empty right half of the bar,
+  // texture in its left half. Bar: x from -0.8 to 0 (pixels 20 to 100).
+  EXPECT_TRUE(isBlack(png.pixel(0, 0)));
+  EXPECT_TRUE(isBlack(png.pixel(199, 99)));
+  EXPECT_TRUE(isBlack(png.pixel(100, 10)));
+  int lit = 0;
+  for (int x = 24; x < 96; ++x) lit += isBlack(png.pixel(x, 50)) ? 0 : 1;
+  EXPECT_GT(lit, 36);
+  for (int x = 104; x < 176; ++x) EXPECT_TRUE(isBlack(png.pixel(x, 50))) << x;
+}
+
+TEST_F(SnapshotTool, WithoutASeedItPrintsTheOneThatMakesThePictureAgain) {
+  ToolRun fromClock = runTool({"--size", "64x48", "--out", picture("fromClock.png")});
+  ASSERT_EQ(fromClock.exitCode, 0) << fromClock.err;
+  std::istringstream printed(fromClock.out);
+  std::string word;
+  uint32_t seed = 0;
+  printed >> word >> seed;
+  ASSERT_EQ(word, "seed") << fromClock.out;
+  ToolRun again = runTool({"--seed", std::to_string(seed), "--size", "64x48", "--out", picture("again.png")});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(contents(picture("fromClock.png")), contents(picture("again.png")));
+}
+
+TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {
+  fs::create_directory(folder / "sub");
+  const std::string out = picture("city.png");
+  const std::string missingFolder = (folder / "none" / "city.png").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--out", out, "--zoom", "2"}, "unknown option --zoom (see --help)"},
+      {{"--out", out, "--seed", "12ab"}, "--seed: '12ab' is not a whole number from 0 to 4294967295"},
+      {{"--out", out, "--frames", "-3"}, "--frames: '-3' is not a whole number from 0 to 4294967295"},
+      {{"--out", out, "--offset", "1,2,three"}, "--offset: '1,2,three' is not three numbers X,Y,Z"},
+      {{"--out", out, "--size", "800by600"},
+       "--size: '800by600' is not a size WxH from 1x1 to 8192x8192"},
+      {{"--out", out, "--size", "0x0"}, "--size: '0x0' is not a size WxH from 1x1 to 8192x8192"},
+      {{"--out", out, "--size", "8192x8193"},
+       "--size: '8192x8193' is not a size WxH from 1x1 to 8192x8192"},
+      {{"--seed", "1"}, "--out FILE.png is required (see --help)"},
+      {{"--out", missingFolder}, "cannot write '" + missingFolder + "': No such file or directory"},
+      {{"--out", (folder / "sub").string()}, "cannot write '" + (folder / "sub").string() + "': it is a folder"},
+  };
+  for (const Case& c : cases) {
+    ToolRun result = runTool(c.arguments);
+    EXPECT_EQ(result.exitCode, 2) << c.message;
+    EXPECT_EQ(result.err, "city-snapshot: " + c.message + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"sub"});
+}
+
+TEST_F(SnapshotTool, HelpExplainsAndWritesNothing) {
+  ToolRun result = runTool({"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.out.find("usage: city-snapshot --out FILE.png"), std::string::npos);
+  EXPECT_TRUE(filesInFolder().empty());
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "snapshot/picture.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "app/gl_api.h"
+
+namespace snapshot {
+
+Picture readPicture(int width, int height) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgb.resize(static_cast<size_t>(width) * height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+  return picture;
+}
+
+void writePng(const Picture& picture, FILE* file) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  // A negative stride hands the rows over last first: the GL's bottom row
+  // becomes the PNG's last.
+  png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  if (png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), stride, nullptr) == 0) {
+    std::string message = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("cannot encode the PNG: " + message);
+  }
+}
+
+}  // namespace snapshot

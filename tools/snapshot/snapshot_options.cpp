@@ -1,0 +1,112 @@
+#include "snapshot/snapshot_options.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace snapshot {
+
+const char CameraKeys[] = "WSADRFIKJLUO";
+
+namespace {
+
+using tool::UsageError;
+
+KeyHold parseKeyHold(const std::string& option, const std::string& item) {
+  std::string::size_type colon = item.find(':');
+  if (colon == std::string::npos || colon == 0) {
+    throw UsageError(option + ": '" + item + "' is not KEYS:PASSES, such as W:30");
+  }
+  KeyHold hold;
+  for (char letter : item.substr(0, colon)) {
+    char key = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (std::strchr(CameraKeys, key) == nullptr || key == '\0') {
+      throw UsageError(option + ": '" + std::string(1, letter) +
+                       "' is not a camera key (W S A D R F I K J L U O)");
+    }
+    hold.keys += key;
+  }
+  hold.passes = tool::parseUnsigned(option, item.substr(colon + 1));
+  return hold;
+}
+
+void applyOption(SnapshotOptions& options, const tool::Option& option) {
+  const std::string& name = option.name;
+  const std::string& value = option.value;
+  if (name == "--help") {
+    options.help = true;
+  } else if (name == "--seed") {
+    options.seed = tool::parseUnsigned(name, value);
+  } else if (name == "--out") {
+    if (value.empty()) throw UsageError("--out: the path is empty");
+    options.out = value;
+  } else if (name == "--size") {
+    options.size = tool::parseSize(name, value);
+  } else if (name == "--offset") {
+    options.offset = tool::parseTriple(name, value);
+  } else if (name == "--angles") {
+    options.angles = tool::parseTriple(name, value);
+  } else if (name == "--keys") {
+    options.keys = parseKeyHolds(name, value);
+  } else if (name == "--frames") {
+    options.frames = tool::parseUnsigned(name, value);
+  } else if (name == "--progress") {
+    double fraction = tool::parseNumber(name, value);
+    if (fraction < 0.0 || fraction > 1.0) {
+      throw UsageError(name + ": '" + value + "' is not a fraction from 0 to 1");
+    }
+    options.progress = static_cast<float>(fraction);
+  } else {
+    throw UsageError("unknown option " + name + " (see --help)");
+  }
+}
+
+void checkCombination(const SnapshotOptions& options, const std::vector<tool::Option>& given) {
+  if (options.help) return;
+  if (options.out.empty()) throw UsageError("--out FILE.png is required (see --help)");
+  if (!options.progress) return;
+  for (const tool::Option& option : given) {
+    bool camera = option.name == "--offset" || option.name == "--angles" ||
+                  option.name == "--keys" || option.name == "--frames";
+    if (camera) {
+      throw UsageError(option.name + " has no effect on the progress screen of --progress");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<KeyHold> parseKeyHolds(const std::string& option, const std::string& text) {
+  std::vector<KeyHold> holds;
+  std::string::size_type start = 0;
+  for (;;) {
+    std::string::size_type comma = text.find(',', start);
+    holds.push_back(parseKeyHold(option, text.substr(start, comma - start)));
+    if (comma == std::string::npos) return holds;
+    start = comma + 1;
+  }
+}
+
+SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv) {
+  std::vector<tool::Option> given = tool::splitOptions(argc, argv, {"--help"});
+  SnapshotOptions options;
+  for (const tool::Option& option : given) applyOption(options, option);
+  checkCombination(options, given);
+  return options;
+}
+
+std::string usageText() {
+  return "usage: city-snapshot --out FILE.png [options]\n"
+         "Generates the city of a seed offscreen and writes one picture of it as PNG.\n"
+         "  --seed N          seed of the city (default: the current time, printed)\n"
+         "  --out FILE.png    the picture to write (required)\n"
+         "  --size WxH        picture size, 1x1 to 8192x8192 (default 800x600)\n"
+         "  --offset X,Y,Z    camera offset (default 20,20,-300)\n"
+         "  --angles X,Y,Z    camera angles (default 0,0,0)\n"
+         "  --keys K:N,...    then hold camera keys K for N passes each, in turn;\n"
+         "                    letters written together are held together (WL:30)\n"
+         "  --frames K        draw K frames before the picture (default 0)\n"
+         "  --progress F      the progress screen at fraction F (0 to 1) instead\n"
+         "Bad input: one line on standard error, exit code 2, no file written.\n";
+}
+
+}  // namespace snapshot

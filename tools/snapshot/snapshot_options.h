@@ -1,0 +1,45 @@
+#pragma once
+// What city-snapshot is asked to draw, read from its command line.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/arguments.h"
+
+namespace snapshot {
+
+// Keys held together for a number of camera passes, as in "WL:30".
+struct KeyHold {
+  std::string keys;  // upper-case camera letters
+  uint32_t passes = 0;
+};
+
+struct SnapshotOptions {
+  bool help = false;
+  std::optional<uint32_t> seed;  // none: the caller takes the clock
+  std::string out;
+  tool::ImageSize size{800, 600};
+  std::optional<std::array<float, 3>> offset;  // none: the City's start values
+  std::optional<std::array<float, 3>> angles;
+  std::vector<KeyHold> keys;
+  uint32_t frames = 0;
+  std::optional<float> progress;  // set: the progress screen, not a frame
+};
+
+// The twelve letters the camera reads.
+extern const char CameraKeys[];
+
+// Throws tool::UsageError for anything it cannot take: unknown options,
+// malformed values, a missing --out (unless --help), and camera or frame
+// options beside --progress, which draws no camera.
+SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv);
+
+// "W:30,L:450" or "WL:30": letters held together, then their pass count.
+std::vector<KeyHold> parseKeyHolds(const std::string& option, const std::string& text);
+
+// The text --help prints.
+std::string usageText();
+
+}  // namespace snapshot

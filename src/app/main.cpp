@@ -1,5 +1,7 @@
 // The demo: one window, the city generated in it, then the flight.
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
@@ -8,11 +10,13 @@
 #include "app/key_table.h"
 #include "app/platform_sdl.h"
 #include "app/shell.h"
+#include "city/city.h"
 
 namespace {
 
 // Application-wide, kept for the whole run and never freed.
 KeyTable* keyTable = nullptr;
+City* city = nullptr;
 
 }  // namespace
 
@@ -28,11 +32,10 @@ int main() {
     if (!failure.empty()) return reportFailure(failure);
     showWindow(*window, *keyTable);
 
-    // The City is constructed here, after the window is shown and before
-    // the loop, with the window, time(nullptr) as seed and keyTable; the
-    // loop's steps then become its drawFrame and applyCameraKeys.
-    platform::Window& shown = *window;
-    runMainLoop(shown, *keyTable, {[&shown] { drawPlainFrame(shown); }, [] {}});
+    // Generated in the shown window, which shows its progress. Seeded from
+    // the clock, so every start gives a new city.
+    city = new City(window.get(), static_cast<uint32_t>(std::time(nullptr)), keyTable);
+    runMainLoop(*window, *keyTable, {[] { city->drawFrame(); }, [] { city->applyCameraKeys(); }});
 
     window->release();
     return ExitClosed;

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/fragment_program.h"
 #include "app/gl_api.h"
 #include "app/gl_context.h"
+#include "app/shell.h"
 #include "support/gl_context.h"
+#include "support/scripted_window.h"
 
 namespace {
 
@@ -153,6 +156,36 @@ TEST_F(RenderState, SwapsAreCountedAndTheFrameReadsBackAfterTheSwap) {
   EXPECT_EQ(corner.g, 255);
   EXPECT_EQ(corner.b, 0);
   EXPECT_EQ(test_support::readPixels(GL_FRONT).rgba, afterSwap.rgba);
+}
+
+}  // namespace
+
+namespace {
+
+// Size events set the viewport to the drawable the window reports, whatever
+// the event says; a minimised window's zero height gives a zero height.
+TEST(Viewport, SizeEventsAndShowingSetItToTheWholeDrawable) {
+  test_support::GlContext context;
+  test_support::ScriptedWindow window;
+  KeyTable keys;
+  const platform::DrawableSize sizes[] = {{800, 600}, {640, 0}, {1, 1}, {1280, 720}};
+  for (const platform::DrawableSize& size : sizes) {
+    window.size = size;
+    EXPECT_EQ(windowProc(window, keys, {platform::EventKind::Size, 0}), 1);
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], size.width);
+    EXPECT_EQ(viewport[3], size.height);
+  }
+  window.size = {320, 200};
+  showWindow(window, keys);
+  EXPECT_EQ(window.calls, std::vector<std::string>{"show"});
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 320);
+  EXPECT_EQ(viewport[3], 200);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// An Xvfb server of its own for an end-to-end test: it picks a free display
+// number itself (-displayfd), so tests can run in parallel.
+#include <sys/types.h>
+
+#include <string>
+
+namespace test_support {
+
+class XvfbServer {
+ public:
+  // Starts Xvfb with one 1024 x 768 x 24 screen and waits until it accepts
+  // clients. Throws std::runtime_error if it cannot be started.
+  XvfbServer();
+  // Terminates the server and waits for it.
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // The DISPLAY value for clients, e.g. ":3".
+  const std::string& display() const { return displayName; }
+
+ private:
+  pid_t server = -1;
+  std::string displayName;
+};
+
+}  // namespace test_support

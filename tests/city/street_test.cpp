@@ -72,6 +72,16 @@ TEST(Street, DisplacementTakesXFromTheFirstDrawAndStaysInRange) {
   EXPECT_GT(highest, jitter * 0.9f);
 }
 
+// start.x + dx + ox is rounded to float once, not after each addition:
+// for this street and draw the two differ by one unit in the last place.
+TEST(Street, AnInteriorPointIsRoundedOnce) {
+  const Point2 start = {0x1.aaa3d8p+6f, 0.0f};
+  const Point2 end = {0x1.96c29p+8f, 0.0f};
+  srand(1);
+  const Street street(start, end, 2, 16.0f);
+  EXPECT_EQ(street.points[1].x, 0x1.f7db86p+7f);
+}
+
 TEST(Street, PointOnSegmentIsTheSegmentsFirstPointWhenTheDrawIsAMultipleOf1024) {
   const unsigned seed = seedWhoseFirstDrawIs(0, 1024);
   srand(1);

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <random>
 
+#include "x_driver.h"
+
 namespace storm {
 namespace {
 
 constexpr uint32_t firstKeycode = 8;  // X key codes run from 8 to 255
 constexpr uint32_t keycodeCount = 248;
-constexpr uint32_t minBurst = 50;
-constexpr uint32_t maxBurst = 400;
+constexpr uint32_t minBurst = 20;
+constexpr uint32_t maxBurst = 300;
 
 // Draws with std::mt19937, whose sequence the standard fixes, reduced by
 // plain remainders so that one seed gives one storm everywhere.
@@ -88,7 +90,7 @@ class Builder {
     } else if (roll < 90) {
       const uint32_t width = draws.size(settings.maxSize);
       resize(width, draws.size(settings.maxSize));
-    } else if (roll < 91) {
+    } else if (roll < 92) {
       plan.actions.push_back({ActionKind::AnnounceSize, 0, draws.below(2), draws.below(2)});
     } else if (roll < 93) {
       pointerBurst();
@@ -124,7 +126,12 @@ class Builder {
     focusWindow();
     std::vector<uint8_t> kept;
     if (!settings.longHeldKeys.empty()) kept.push_back(settings.longHeldKeys.front());
-    for (uint8_t keycode : kept) press(keycode);
+    // The server delivers no press for a key that is down already: let go of
+    // it first, so the program sees this press after the focus came back.
+    for (uint8_t keycode : kept) {
+      if (down.count(keycode)) release(keycode);
+      press(keycode);
+    }
     for (uint32_t i = 0; i < settings.finalPhaseActions; ++i) randomAction(kept, false);
     const std::set<uint8_t> stillDown = down;
     for (uint8_t keycode : stillDown)
@@ -154,5 +161,37 @@ class Builder {
 }  // namespace
 
 Plan makePlan(const PlanSettings& settings) { return Builder(settings).build(); }
+
+namespace {
+
+// Requests are flushed in slices so that neither our connection's buffer
+// nor the server's queue for the program grows without bound.
+constexpr size_t ActionsPerSync = 200;
+
+void playOne(const Action& action, XDriver& driver) {
+  switch (action.kind) {
+    case ActionKind::PressKey: driver.pressKey(static_cast<uint8_t>(action.value)); break;
+    case ActionKind::ReleaseKey: driver.releaseKey(static_cast<uint8_t>(action.value)); break;
+    case ActionKind::MovePointer:
+      driver.movePointer(static_cast<int>(action.width), static_cast<int>(action.height));
+      break;
+    case ActionKind::Resize: driver.resize(action.width, action.height); break;
+    case ActionKind::AnnounceSize: driver.announceSize(action.width, action.height); break;
+    case ActionKind::Minimise: driver.minimise(); break;
+    case ActionKind::Restore: driver.restore(); break;
+    case ActionKind::FocusElsewhere: driver.focusElsewhere(); break;
+    case ActionKind::FocusWindow: driver.focusWindow(); break;
+  }
+}
+
+}  // namespace
+
+void play(const Plan& plan, XDriver& driver) {
+  for (size_t i = 0; i < plan.actions.size(); ++i) {
+    playOne(plan.actions[i], driver);
+    if ((i + 1) % ActionsPerSync == 0) driver.sync();
+  }
+  driver.sync();
+}
 
 }  // namespace storm

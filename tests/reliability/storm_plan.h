@@ -51,4 +51,8 @@ struct PlanSettings {
 
 Plan makePlan(const PlanSettings& settings);
 
+class XDriver;
+// Plays the plan's actions on the driver's window, in order.
+void play(const Plan& plan, XDriver& driver);
+
 }  // namespace storm

@@ -8,13 +8,14 @@
 # usage: bench/frame/own_code_share.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 build=${1:?usage: own_code_share.sh BUILD_DIR [SECONDS]}
-seconds=${2:-6}
+seconds=${2:-8}
+command -v perf >/dev/null || { echo "own_code_share: perf is missing (Debian: linux-perf)" >&2; exit 1; }
 bench=$build/bench/frame/frame_bench
 data=$(mktemp --tmpdir frame-perf-XXXXXX.data)
 trap 'rm -f "$data"' EXIT
 
-# Start sampling after the city has been generated (well under 3 s here).
-perf record -q -o "$data" -D 3000 -F 1999 -- \
+# Start sampling once the city has been generated (about 1 s here).
+perf record -q -o "$data" -D 5000 -F 1999 -- \
   "$bench" --benchmark_filter=BM_DrawFrame --benchmark_min_time="$seconds" >/dev/null 2>&1
 
 # Lines of "overhead comm dso", one per thread name and object.

@@ -34,6 +34,11 @@ std::string contents(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Compared as a whole, so that a failure does not print two PNGs.
+bool sameBytes(const fs::path& first, const fs::path& second) {
+  return contents(first) == contents(second);
+}
+
 // The environment without a display, so the tool must do without one.
 std::vector<char*> environmentWithoutDisplay() {
   std::vector<char*> environment;
@@ -122,13 +127,12 @@ TEST_F(SnapshotTool, SameSeedAndCameraGiveTheSameBytes) {
   ToolRun second = runTool(with(with(common, AcrossTheCity), {"--out", picture("second.png")}));
   ASSERT_EQ(first.exitCode, 0) << first.err;
   ASSERT_EQ(second.exitCode, 0) << second.err;
-  std::string bytes = contents(picture("first.png"));
-  EXPECT_GT(bytes.size(), 100u);
-  EXPECT_EQ(bytes, contents(picture("second.png")));
+  EXPECT_GT(fs::file_size(picture("first.png")), 100u);
+  EXPECT_TRUE(sameBytes(picture("first.png"), picture("second.png")));
   ToolRun otherSeed = runTool(with(with({"--seed", "8", "--size", "160x120", "--frames", "2"}, AcrossTheCity),
                            {"--out", picture("other.png")}));
   ASSERT_EQ(otherSeed.exitCode, 0) << otherSeed.err;
-  EXPECT_NE(bytes, contents(picture("other.png")));
+  EXPECT_FALSE(sameBytes(picture("first.png"), picture("other.png")));
 }
 
 TEST_F(SnapshotTool, ThePictureHasTheRequestedSizeSkyInTheCornersAndBuildingsInTheMiddle) {
@@ -164,12 +168,12 @@ TEST_F(SnapshotTool, KeysMoveTheCameraAsThatManyPassesOfTheDemo) {
                                    "--out", picture("values.png")}));
   ASSERT_EQ(byKeys.exitCode, 0) << byKeys.err;
   ASSERT_EQ(byValues.exitCode, 0) << byValues.err;
-  EXPECT_EQ(contents(picture("keys.png")), contents(picture("values.png")));
+  EXPECT_TRUE(sameBytes(picture("keys.png"), picture("values.png")));
   // Held together, W and S cancel.
   ToolRun cancelled = runTool(with(common, {"--keys", "WS:30,J:450", "--offset", "20,20,-40",
                                     "--out", picture("cancelled.png")}));
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
-  EXPECT_NE(contents(picture("keys.png")), contents(picture("cancelled.png")));
+  EXPECT_FALSE(sameBytes(picture("keys.png"), picture("cancelled.png")));
 }
 
 TEST_F(SnapshotTool, TheProgressScreenAtOneHalfFillsTheBarToTheMiddle) {
@@ -200,7 +204,7 @@ TEST_F(SnapshotTool, WithoutASeedItPrintsTheOneThatMakesThePictureAgain) {
   ToolRun again = runTool({"--seed", std::to_string(seed), "--size", "64x48", "--out", picture("again.png")});
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(again.out, "");
-  EXPECT_EQ(contents(picture("fromClock.png")), contents(picture("again.png")));
+  EXPECT_TRUE(sameBytes(picture("fromClock.png"), picture("again.png")));
 }
 
 TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {

@@ -1,7 +1,7 @@
 // The demo's start-up failures, run in the real binary: each ends the
 // process with exit code 2 and one line on standard error that says what is
-// missing. The GL-less and the no-display cases live with the shell's own
-// end-to-end tests; these are the rest.
+// missing. The missing display and the missing extensions are the shell's
+// own end-to-end tests; these are the rest.
 //
 // The binary runs on SDL's offscreen driver (SDL_VIDEODRIVER names it, so
 // the demo accepts it), which needs no display server: the failures are
@@ -10,53 +10,38 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "child_process.h"
+#include "support/demo_process.h"
 
 namespace {
 
-using reliability::ChildOutcome;
-using reliability::ChildProcess;
-using reliability::ChildRequest;
+using test_support::DemoProcess;
+using test_support::EnvironmentChange;
+using test_support::ProcessEnd;
 
-// Generous: a start-up failure comes within a second or two.
-constexpr int PollsToFail = 6000;
+// A watchdog against a hang, not a measurement: a start-up failure comes
+// within a second or two.
+constexpr int EndLimitMilliseconds = 60000;
 
-ChildRequest offscreenDemo(const char* program) {
-  ChildRequest request;
-  request.program = program;
-  request.environment["SDL_VIDEODRIVER"] = "offscreen";
-  request.environment["DISPLAY"] = std::nullopt;
-  return request;
+std::vector<EnvironmentChange> offscreen(std::vector<EnvironmentChange> changes = {}) {
+  changes.push_back({"SDL_VIDEODRIVER", "offscreen"});
+  changes.push_back({"DISPLAY", std::nullopt});
+  return changes;
 }
 
-ChildOutcome runToFailure(const ChildRequest& request) {
-  ChildProcess child(request);
-  return child.wait(PollsToFail);
-}
-
-void expectFailure(const ChildOutcome& outcome, const std::string& line) {
-  EXPECT_TRUE(outcome.exited) << "killed by signal " << outcome.signal << "\n"
-                              << outcome.standardError;
-  EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_EQ(outcome.standardError, line + "\n");
-}
-
-TEST(FailurePaths, GlWithoutMultitextureNamesIt) {
-  ChildRequest request = offscreenDemo(DEMO_PATH);
-  request.environment["MESA_EXTENSION_OVERRIDE"] = "-GL_ARB_multitexture";
-  expectFailure(runToFailure(request), "opengl-sample: the GL lacks GL_ARB_multitexture");
-}
-
-TEST(FailurePaths, GlWithNeitherExtensionNamesTheFirstChecked) {
-  ChildRequest request = offscreenDemo(DEMO_PATH);
-  request.environment["MESA_EXTENSION_OVERRIDE"] = "-GL_ARB_fragment_program -GL_ARB_multitexture";
-  expectFailure(runToFailure(request), "opengl-sample: the GL lacks GL_ARB_multitexture");
+void expectFailure(DemoProcess& demo, const std::string& line) {
+  const ProcessEnd end = demo.waitForEnd(EndLimitMilliseconds);
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_TRUE(end.exited) << "killed by signal " << end.signal << "\n" << demo.standardError();
+  EXPECT_EQ(end.exitCode, 2);
+  EXPECT_EQ(demo.standardError(), line + "\n");
 }
 
 TEST(FailurePaths, RejectedFragmentProgramGivesTheGlsReason) {
   // The test build's program uses a register it never declared.
-  expectFailure(runToFailure(offscreenDemo(REJECTED_PROGRAM_DEMO_PATH)),
+  DemoProcess demo(offscreen(), REJECTED_PROGRAM_DEMO_PATH);
+  expectFailure(demo,
                 "opengl-sample: the GL rejected the fragment program at byte 35: "
                 "line 3, char 19: error: syntax error, unexpected IDENTIFIER");
 }
@@ -67,21 +52,20 @@ constexpr bool AddressSpaceCanBeLimited = false;  // the sanitizer reserves tera
 constexpr bool AddressSpaceCanBeLimited = true;
 #endif
 
-constexpr uint64_t MiB = 1024 * 1024;
-
 // With the rasteriser working on the main thread alone (no worker threads,
 // each of which reserves address space of its own), the demo needs about
 // 230 MiB to open its window and GL and about 500 MiB once the city stands
 // (Debian 12, Mesa 22.3). Limits between the two run out while the city is
-// generated, early, midway and late.
+// generated: early, midway and late.
 TEST(FailurePaths, MemoryExhaustedDuringGenerationIsOneLine) {
   if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
-  for (uint64_t limit : {280 * MiB, 360 * MiB, 440 * MiB}) {
-    SCOPED_TRACE("address space limit " + std::to_string(limit / MiB) + " MiB");
-    ChildRequest request = offscreenDemo(DEMO_PATH);
-    request.environment["LP_NUM_THREADS"] = "0";
-    request.addressSpaceLimit = limit;
-    expectFailure(runToFailure(request), "opengl-sample: out of memory");
+  for (int limitMiB : {280, 360, 440}) {
+    SCOPED_TRACE("address space limit " + std::to_string(limitMiB) + " MiB");
+    DemoProcess demo(offscreen({{"LP_NUM_THREADS", "0"},
+                                {"LIMITED_PROGRAM", test_support::demoBinary()},
+                                {"ADDRESS_SPACE_LIMIT_MIB", std::to_string(limitMiB)}}),
+                     ADDRESS_SPACE_LIMIT_PATH);
+    expectFailure(demo, "opengl-sample: out of memory");
   }
 }
 

@@ -50,11 +50,15 @@ uint32_t quitEventType() {
   return type;
 }
 
-// Events the shell never uses and that would otherwise queue up ahead of
-// key events, one per pass (the Win32 queue coalesces them): pointer motion,
-// exposure, moves and the resize notice that duplicates SIZE_CHANGED.
+// Events that would otherwise queue up ahead of key events, one handled
+// per pass, though the Win32 queue coalesces them or the shell never uses
+// them: pointer motion, exposure, moves, the resize notice that duplicates
+// SIZE_CHANGED, and the auto-repeats of a held key (its flag is already
+// set), so that a key-up never waits behind them.
 int dropUnusedEvents(void*, SDL_Event* event) {
   switch (event->type) {
+    case SDL_KEYDOWN:
+      return event->key.repeat ? 0 : 1;
     case SDL_MOUSEMOTION:
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:

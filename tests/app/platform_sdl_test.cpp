@@ -110,9 +110,14 @@ TEST_F(OffscreenQueue, PeekingTakesNothingAndTakingTakesExactlyOne) {
 }
 
 // With one event taken per frame, a key-up must not wait behind pointer
-// motion or exposure: those never enter the queue.
-TEST_F(OffscreenQueue, PointerMotionAndExposureNeverQueueAheadOfKeys) {
+// motion, exposure or the auto-repeats of its key: those never enter the
+// queue.
+TEST_F(OffscreenQueue, PointerMotionExposureAndRepeatsNeverQueueAheadOfKeys) {
+  push(keyEvent(SDL_KEYDOWN, SDLK_w));
   for (int i = 0; i < 500; ++i) {
+    SDL_Event repeat = keyEvent(SDL_KEYDOWN, SDLK_w);
+    repeat.key.repeat = 1;
+    push(repeat);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = i;
@@ -122,6 +127,7 @@ TEST_F(OffscreenQueue, PointerMotionAndExposureNeverQueueAheadOfKeys) {
   }
   push(keyEvent(SDL_KEYUP, SDLK_w));
   ASSERT_TRUE(window.hasEvent());
+  EXPECT_EQ(window.takeEvent().kind, EventKind::KeyDown);
   const platform::Event event = window.takeEvent();
   EXPECT_EQ(event.kind, EventKind::KeyUp);
   EXPECT_EQ(event.keyCode, static_cast<uint32_t>('W'));

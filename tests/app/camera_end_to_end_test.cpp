@@ -1,0 +1,218 @@
+// The camera keys on the real binary: a generated city in a real X window
+// under its own Xvfb, real key presses from xdotool, the window's picture
+// read back from the X server. The city's centre point, a 5-pixel square in
+// the open ground around the origin, shows where the scene has gone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/demo_process.h"
+#include "support/xvfb_server.h"
+
+// Last: Xlib's macros (None, Bool, ...) clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+const char* const Title = "OpenGL Sample";
+constexpr int ClientWidth = 800;
+constexpr int ClientHeight = 600;
+// Watchdogs against a hang, not measurements. Generation takes seconds, and
+// many more in a sanitizer build.
+constexpr int PollMilliseconds = 100;
+constexpr int FirstFramePolls = 1800;
+constexpr int KeyHeldPolls = 600;
+constexpr int SettlePolls = 100;
+// How far a held key must carry the centre point before it is let go.
+constexpr double Travel = 24.0;
+constexpr int Sky[3] = {102, 153, 230};
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(PollMilliseconds)); }
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, rows from the top
+
+  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+  bool isSky(int x, int y) const {
+    const uint32_t p = at(x, y);
+    const int c[3] = {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(c[i] - Sky[i]) > 1) return false;
+    return true;
+  }
+  bool operator==(const Picture& other) const { return rgb == other.rgb; }
+};
+
+struct Point {
+  double x, y;
+};
+
+// The 5 x 5 square of one colour, not sky, with sky all round it.
+std::optional<Point> centrePoint(const Picture& picture) {
+  constexpr int Size = 5;
+  for (int y = 1; y + Size < picture.height; ++y) {
+    for (int x = 1; x + Size < picture.width; ++x) {
+      if (picture.isSky(x, y) || !picture.isSky(x - 1, y) || !picture.isSky(x, y - 1)) continue;
+      bool square = true;
+      for (int j = -1; j <= Size && square; ++j) {
+        for (int i = -1; i <= Size && square; ++i) {
+          const bool ring = i < 0 || j < 0 || i == Size || j == Size;
+          square = ring ? picture.isSky(x + i, y + j) : picture.at(x + i, y + j) == picture.at(x, y);
+        }
+      }
+      if (square) return Point{x + Size / 2.0, y + Size / 2.0};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string run(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  pclose(pipe);
+  return output;
+}
+
+class CameraOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo.emplace(std::vector<test_support::EnvironmentChange>{{"DISPLAY", xvfb.display()},
+                                                                {"SDL_VIDEODRIVER", std::nullopt}});
+    display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    if (display) XCloseDisplay(display);
+  }
+
+  std::string xdotool(const std::string& arguments) {
+    return run("DISPLAY=" + xvfb.display() + " xdotool " + arguments + " 2>/dev/null");
+  }
+
+  bool findWindow() {
+    for (int poll = 0; poll < FirstFramePolls && demo->running(); ++poll) {
+      const std::string id = xdotool("search --onlyvisible --name '^" + std::string(Title) + "$'");
+      if (!id.empty()) {
+        window = std::strtoul(id.c_str(), nullptr, 10);
+        return true;
+      }
+      pause();
+    }
+    return false;
+  }
+
+  Picture capture() {
+    Picture picture;
+    XImage* image = XGetImage(display, window, 0, 0, ClientWidth, ClientHeight, AllPlanes, ZPixmap);
+    if (!image) return picture;
+    picture.width = ClientWidth;
+    picture.height = ClientHeight;
+    for (int y = 0; y < ClientHeight; ++y)
+      for (int x = 0; x < ClientWidth; ++x) picture.rgb.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return picture;
+  }
+
+  // Waits for the first frame of the city: the progress screen has no sky.
+  std::optional<Point> firstFrame() {
+    for (int poll = 0; poll < FirstFramePolls && demo->running(); ++poll) {
+      const std::optional<Point> point = centrePoint(capture());
+      if (point) return point;
+      pause();
+    }
+    return std::nullopt;
+  }
+
+  // The picture once two captures in a row agree.
+  Picture settled() {
+    Picture last = capture();
+    for (int poll = 0; poll < SettlePolls; ++poll) {
+      pause();
+      Picture next = capture();
+      if (next == last) return next;
+      last = std::move(next);
+    }
+    return last;
+  }
+
+  // Holds the key until the centre point has travelled far enough (or gone).
+  void holdUntilMoved(const char* key, Point from) {
+    xdotool(std::string("keydown --window ") + std::to_string(window) + " " + key);
+    for (int poll = 0; poll < KeyHeldPolls; ++poll) {
+      pause();
+      const std::optional<Point> at = centrePoint(capture());
+      if (!at || std::hypot(at->x - from.x, at->y - from.y) >= Travel) break;
+    }
+    xdotool(std::string("keyup --window ") + std::to_string(window) + " " + key);
+  }
+
+  test_support::XvfbServer xvfb;
+  std::optional<test_support::DemoProcess> demo;
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+// W, A and F, each held and let go, from where the last one left the scene.
+TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
+  ASSERT_TRUE(findWindow()) << demo->standardError();
+  xdotool("windowfocus --sync " + std::to_string(window));
+  const std::optional<Point> start = firstFrame();
+  ASSERT_TRUE(start) << "no city frame with its centre point; " << demo->standardError();
+  // At the start the camera hangs over (-20, -20): the centre is drawn
+  // above and to the right of the middle of the window.
+  EXPECT_GT(start->x, ClientWidth / 2);
+  EXPECT_LT(start->y, ClientHeight / 2);
+  EXPECT_TRUE(settled() == capture()) << "the picture changes with no key held";
+
+  struct Case {
+    const char* key;
+    const char* motion;
+  };
+  Point from = *start;
+  for (const Case& c : {Case{"w", "towards the bottom"}, Case{"a", "to the right"}, Case{"f", "nearer"}}) {
+    SCOPED_TRACE(c.key);
+    holdUntilMoved(c.key, from);
+    const Picture still = settled();
+    const std::optional<Point> stopped = centrePoint(still);
+    ASSERT_TRUE(stopped) << "centre point lost";
+    const double dx = stopped->x - from.x;
+    const double dy = stopped->y - from.y;
+    if (c.key[0] == 'w') {
+      EXPECT_GE(dy, Travel - 2) << c.motion;
+      EXPECT_LE(std::abs(dx), 2.0) << c.motion;
+    } else if (c.key[0] == 'a') {
+      EXPECT_GE(dx, Travel - 2) << c.motion;
+      EXPECT_LE(std::abs(dy), 2.0) << c.motion;
+    } else {
+      // Nearer: the point runs outward from the middle of the window, along
+      // the line through it.
+      const Point middle = {ClientWidth / 2.0, ClientHeight / 2.0};
+      const double before = std::hypot(from.x - middle.x, from.y - middle.y);
+      const double after = std::hypot(stopped->x - middle.x, stopped->y - middle.y);
+      EXPECT_GT(after, before + Travel - 2) << c.motion;
+      const double across = (from.x - middle.x) * (stopped->y - middle.y) - (from.y - middle.y) * (stopped->x - middle.x);
+      EXPECT_LT(std::abs(across) / (before * after), 0.05) << c.motion;
+    }
+    // Let go, it stays.
+    for (int i = 0; i < 3; ++i) pause();
+    EXPECT_TRUE(capture() == still) << "the scene still moves after the key was released";
+    from = *stopped;
+  }
+  EXPECT_TRUE(demo->running());
+}
+
+}  // namespace

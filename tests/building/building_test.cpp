@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
+
+#include "city/draw_count.h"
 
 namespace {
 
@@ -136,27 +137,12 @@ TEST(BuildingGeometry, GeometryOnlyBuildingDrawsNoNumberAndHasNoTextures) {
   EXPECT_EQ(b.sideTexture, nullptr);
 }
 
-// The first rand() of a seed whose first draw has the given remainder.
-unsigned seedWithFirstRemainder(int modulus, int remainder) {
-  for (unsigned seed = 1;; ++seed) {
-    srand(seed);
-    const int r = rand();
-    if (r % modulus == remainder) return seed;
-  }
-}
-
-// How many rand() calls `action` made, read off the generator's sequence.
+// How many rand() calls `action` made after srand(seed).
 template <typename Action>
 int drawsMadeBy(unsigned seed, Action action) {
   srand(seed);
-  std::vector<int> sequence;
-  for (int i = 0; i < 4; ++i) sequence.push_back(rand());
-  srand(seed);
   action();
-  const int next = rand();
-  for (int i = 0; i < 4; ++i)
-    if (sequence[i] == next) return i;
-  return -1;
+  return drawsSinceSeed(seed);
 }
 
 TEST(BuildingChoices, StyleFromHeightAndOneDraw) {
@@ -172,7 +158,7 @@ TEST(BuildingChoices, StyleFromHeightAndOneDraw) {
       {0.0f, 0, 1, 1},  {400.0f, 1, 3, 0},
   };
   for (const Case& c : cases) {
-    const unsigned seed = seedWithFirstRemainder(4, c.remainder);
+    const unsigned seed = seedWhoseFirstDrawIs(c.remainder, 4);
     int style = 0;
     EXPECT_EQ(drawsMadeBy(seed, [&] { style = drawStyle(c.height); }), c.draws)
         << "height " << c.height;
@@ -193,7 +179,7 @@ TEST(BuildingChoices, PaletteFromStyleAndOneDrawForStyleThree) {
       {3, 1, PaletteKind::Green, 1}, {3, 0, PaletteKind::Blue, 1},
   };
   for (const Case& c : cases) {
-    const unsigned seed = seedWithFirstRemainder(2, c.remainder);
+    const unsigned seed = seedWhoseFirstDrawIs(c.remainder, 2);
     PaletteKind kind = PaletteKind::Grey;
     EXPECT_EQ(drawsMadeBy(seed, [&] { kind = drawPaletteKind(c.style); }), c.draws)
         << "style " << c.style;

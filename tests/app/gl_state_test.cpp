@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/fragment_program.h"
@@ -106,21 +107,20 @@ TEST_F(RenderState, LightPositionIsTheDoubleSineAndCosineRoundedToFloat) {
 }
 
 TEST_F(RenderState, EntryPointsAreTheContextsOwn) {
-  platform::Window& window = *context.window();
-  EXPECT_EQ(reinterpret_cast<void*>(extensions.glMultiTexCoord3fARB),
-            window.procAddress("glMultiTexCoord3fARB"));
-  EXPECT_EQ(reinterpret_cast<void*>(extensions.glActiveTextureARB),
-            window.procAddress("glActiveTextureARB"));
-  EXPECT_EQ(reinterpret_cast<void*>(extensions.glMultiTexCoord2fARB),
-            window.procAddress("glMultiTexCoord2fARB"));
-  EXPECT_EQ(reinterpret_cast<void*>(extensions.glMultiTexCoord2fvARB),
-            window.procAddress("glMultiTexCoord2fvARB"));
-  EXPECT_EQ(reinterpret_cast<void*>(extensions.glGenProgramsARB),
-            window.procAddress("glGenProgramsARB"));
-  EXPECT_EQ(reinterpret_cast<void*>(extensions.glBindProgramARB),
-            window.procAddress("glBindProgramARB"));
-  EXPECT_EQ(reinterpret_cast<void*>(extensions.glProgramStringARB),
-            window.procAddress("glProgramStringARB"));
+  const ExtensionEntryPoints& e = extensions;
+  const std::pair<const char*, void*> stored[] = {
+      {"glMultiTexCoord3fARB", reinterpret_cast<void*>(e.glMultiTexCoord3fARB)},
+      {"glActiveTextureARB", reinterpret_cast<void*>(e.glActiveTextureARB)},
+      {"glMultiTexCoord2fARB", reinterpret_cast<void*>(e.glMultiTexCoord2fARB)},
+      {"glMultiTexCoord2fvARB", reinterpret_cast<void*>(e.glMultiTexCoord2fvARB)},
+      {"glGenProgramsARB", reinterpret_cast<void*>(e.glGenProgramsARB)},
+      {"glBindProgramARB", reinterpret_cast<void*>(e.glBindProgramARB)},
+      {"glProgramStringARB", reinterpret_cast<void*>(e.glProgramStringARB)},
+  };
+  for (const auto& [name, entryPoint] : stored) {
+    EXPECT_NE(entryPoint, nullptr) << name;
+    EXPECT_EQ(entryPoint, context.window()->procAddress(name)) << name;
+  }
 }
 
 TEST_F(RenderState, ProgramIsBoundAndLoadedWithoutError) {

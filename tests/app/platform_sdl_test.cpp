@@ -192,3 +192,18 @@ TEST(OffscreenWindow, DrawableHasTheRequestedSizeAndTheClosestFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawable larger than the GL can make: no window, and one line saying so.
+TEST(OffscreenWindow, ADrawableTooLargeGivesNoWindowAndOneLine) {
+  std::string failure;
+  const platform::WindowRequest request{"too large", 1 << 20, 1 << 20,
+                                        platform::SdlMode::Offscreen, {}};
+  const std::unique_ptr<platform::SdlWindow> window = platform::createSdlWindow(request, failure);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(failure.rfind("cannot create the window: ", 0), 0u) << failure;
+  EXPECT_EQ(failure.find('\n'), std::string::npos) << failure;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "app/exit_report.h"
 #include "app/gl_context.h"
 #include "app/key_table.h"
 #include "app/platform_sdl.h"
@@ -17,6 +18,8 @@ namespace {
 // Application-wide, kept for the whole run and never freed.
 KeyTable* keyTable = nullptr;
 City* city = nullptr;
+// Only the exit report (a test diagnostic) reads it.
+uint64_t framesDrawn = 0;
 
 }  // namespace
 
@@ -35,8 +38,13 @@ int main() {
     // Generated in the shown window, which shows its progress. Seeded from
     // the clock, so every start gives a new city.
     city = new City(window.get(), static_cast<uint32_t>(std::time(nullptr)), keyTable);
-    runMainLoop(*window, *keyTable, {[] { city->drawFrame(); }, [] { city->applyCameraKeys(); }});
+    runMainLoop(*window, *keyTable, {[] {
+                                       city->drawFrame();
+                                       ++framesDrawn;
+                                     },
+                                     [] { city->applyCameraKeys(); }});
 
+    if (exitReportWanted()) printExitReport(*keyTable, *window, framesDrawn);
     window->release();
     return ExitClosed;
   } catch (const std::bad_alloc&) {

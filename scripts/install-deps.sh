@@ -9,10 +9,15 @@ lists=("$here/packages-demo.txt")
 [ "$purpose" = test ] && lists+=("$here/packages-test.txt")
 
 wanted=$(grep -h -v -E '^\s*(#|$)' "${lists[@]}")
+# A name that an installed package provides counts as installed: some builds
+# of nodejs carry npm inside and conflict with Debian's npm package.
+provided=$(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+  sed -n 's/^ii *|//p' | tr ',' '\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g')
 missing=()
 for package in $wanted; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$package")
+  [ "$status" = "install ok installed" ] || grep -qxF "$package" <<<"$provided" ||
+    missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,0 +1,304 @@
+// The city of one seed, generated in a real offscreen GL context, exported
+// and read back through tinygltf: the geometry must be what the buildings
+// draw and the images what their textures uploaded.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/offscreen_city.h"
+#include "export/gltf_export.h"
+#include "gltf_reading.h"
+
+namespace exporter {
+void PrintTo(GltfFormat format, std::ostream* out) { *out << (format == GltfFormat::Text ? ".gltf" : ".glb"); }
+}  // namespace exporter
+
+namespace {
+
+using namespace export_test;
+using exporter::GltfFormat;
+
+constexpr uint32_t Seed = 424242;
+constexpr size_t BuildingCount = 552;
+constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// One vertex as the building sends it to the GL, in the city's axes.
+struct DrawnVertex {
+  Float3 position;
+  Float3 normal;
+  Point2 texCoord;
+};
+
+std::vector<DrawnVertex> drawnCaps(const Building& b) {
+  std::vector<DrawnVertex> vertices;
+  for (int j = 0; j < 4; ++j) vertices.push_back({b.bottom[j], b.downNormal, CapTexCoord[j]});
+  for (int j = 0; j < 4; ++j) vertices.push_back({b.top[j], b.upNormal, CapTexCoord[j]});
+  return vertices;
+}
+
+std::vector<DrawnVertex> drawnSides(const Building& b) {
+  std::vector<DrawnVertex> vertices;
+  for (int k = 0; k < 4; ++k) {
+    for (int j = 0; j < 4; ++j) {
+      vertices.push_back({b.sideVertex(k, j), b.sideNormal[k], b.sideTexCoord[k][j]});
+    }
+  }
+  return vertices;
+}
+
+// Every corner of the quad turns the same way about the normal.
+bool isConvex(const Float3* corners, Vec normal) {
+  int positive = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vec a = vec(corners[i]), b = vec(corners[(i + 1) % 4]), c = vec(corners[(i + 2) % 4]);
+    positive += dot(crossOf(b - a, c - b), normal) > 0 ? 1 : 0;
+  }
+  return positive == 4 || positive == 0;
+}
+
+// glTF's y-up back to the city's z-up.
+Float3 toCityAxes(Float3 v) { return {v.x, -v.z, v.y}; }
+
+bool sameFloat3(Float3 a, Float3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The normal plane converted as documented: rows reversed, x and y negated
+// when the relief rises against the face normal, then 8 bits per component.
+std::vector<uint8_t> expectedNormalTexels(const SurfaceTexture& texture, bool negate) {
+  std::vector<uint8_t> texels;
+  for (int row = 0; row < TextureSize; ++row) {
+    for (int x = 0; x < TextureSize; ++x) {
+      const Float3& c = texture.normalPlane[(TextureSize - 1 - row) * TextureSize + x];
+      const double component[3] = {c.x, c.y, c.z};
+      for (int i = 0; i < 3; ++i) {
+        const double stored = negate && i < 2 ? 1.0 - component[i] : component[i];
+        texels.push_back(static_cast<uint8_t>(std::lround(stored * 255.0)));
+      }
+    }
+  }
+  return texels;
+}
+
+std::vector<uint8_t> colourTexels(const SurfaceTexture& texture) {
+  std::vector<uint8_t> texels;
+  for (PackedColour colour : texture.colourPlane) {
+    texels.push_back(colour & 0xFF);
+    texels.push_back(colour >> 8 & 0xFF);
+    texels.push_back(colour >> 16 & 0xFF);
+    texels.push_back(colour >> 24 & 0xFF);
+  }
+  return texels;
+}
+
+std::vector<uint8_t> firstChannels(const tinygltf::Image& image, int channels) {
+  std::vector<uint8_t> texels;
+  for (size_t i = 0; i < image.image.size(); i += image.component) {
+    texels.insert(texels.end(), &image.image[i], &image.image[i + channels]);
+  }
+  return texels;
+}
+
+// The city and its export in both forms, read back, shared by every test.
+struct ExportedCity {
+  City* city = nullptr;
+  tinygltf::Model text;
+  tinygltf::Model binary;
+};
+
+ExportedCity* exported = nullptr;
+
+class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
+ protected:
+  static void SetUpTestSuite() {
+    if (exported != nullptr) return;
+    // Kept to the end of the process, as the demo keeps its scene.
+    exported = new ExportedCity;
+    exported->city = tool::makeOffscreenCity({64, 48}, Seed).release()->city;
+    const tinygltf::Model model = exporter::cityModel(exported->city->buildings, "test city");
+    exported->text = loadModel(exporter::serialise(model, GltfFormat::Text));
+    exported->binary = loadModel(exporter::serialise(model, GltfFormat::Binary));
+  }
+
+  const tinygltf::Model& model() const {
+    return GetParam() == GltfFormat::Text ? exported->text : exported->binary;
+  }
+  const std::vector<Building*>& buildings() const { return exported->city->buildings; }
+  const tinygltf::Primitive& capPrimitive(size_t b) const { return model().meshes[b].primitives[0]; }
+  const tinygltf::Primitive& sidePrimitive(size_t b) const { return model().meshes[b].primitives[1]; }
+
+  const tinygltf::Image& image(int textureIndex) const {
+    return model().images.at(model().textures.at(textureIndex).source);
+  }
+};
+
+TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderOneRootNode) {
+  ASSERT_EQ(buildings().size(), BuildingCount);
+  ASSERT_EQ(model().meshes.size(), BuildingCount);
+  ASSERT_EQ(model().scenes.size(), 1u);
+  ASSERT_EQ(model().scenes[0].nodes.size(), 1u);
+  const tinygltf::Node& root = model().nodes.at(model().scenes[0].nodes[0]);
+  ASSERT_EQ(root.children.size(), BuildingCount);
+  for (size_t b = 0; b < BuildingCount; ++b) {
+    const tinygltf::Node& node = model().nodes.at(root.children[b]);
+    EXPECT_EQ(node.mesh, static_cast<int>(b));
+    // Coordinates are converted, never transformed.
+    EXPECT_TRUE(node.matrix.empty() && node.rotation.empty() && node.translation.empty() &&
+                node.scale.empty());
+    EXPECT_EQ(model().meshes[b].primitives.size(), 2u);
+  }
+}
+
+TEST_P(ExportedModel, VerticesAreTheDrawnPositionsNormalsAndTexCoords) {
+  size_t wrong = 0;
+  std::string first;
+  for (size_t b = 0; b < BuildingCount; ++b) {
+    const Building& building = *buildings()[b];
+    const std::pair<const tinygltf::Primitive*, std::vector<DrawnVertex>> surfaces[] = {
+        {&capPrimitive(b), drawnCaps(building)}, {&sidePrimitive(b), drawnSides(building)}};
+    for (const auto& [primitive, drawn] : surfaces) {
+      const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
+      const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
+      const auto texCoords = readAccessor<Point2>(model(), primitive->attributes.at("TEXCOORD_0"));
+      ASSERT_EQ(positions.size(), drawn.size());
+      ASSERT_EQ(normals.size(), drawn.size());
+      ASSERT_EQ(texCoords.size(), drawn.size());
+      for (size_t v = 0; v < drawn.size(); ++v) {
+        const bool same = sameFloat3(toCityAxes(positions[v]), drawn[v].position) &&
+                          sameFloat3(toCityAxes(normals[v]), drawn[v].normal) &&
+                          texCoords[v].x == drawn[v].texCoord.x &&
+                          texCoords[v].y == drawn[v].texCoord.y;
+        if (!same && wrong++ == 0) {
+          first = "building " + std::to_string(b) + " vertex " + std::to_string(v);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << "first at " << first;
+}
+
+TEST_P(ExportedModel, EachFaceIsTwoTrianglesTurningWithItsNormal) {
+  for (size_t b = 0; b < BuildingCount; ++b) {
+    for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
+      ASSERT_EQ(primitive->mode, TINYGLTF_MODE_TRIANGLES);
+      const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
+      const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
+      const auto indices = readAccessor<uint16_t>(model(), primitive->indices);
+      ASSERT_EQ(indices.size(), positions.size() / 4 * 6);
+      for (size_t face = 0; face * 6 < indices.size(); ++face) {
+        std::vector<int> uses(4, 0);
+        for (size_t t = 0; t < 2; ++t) {
+          const uint16_t* corner = &indices[face * 6 + t * 3];
+          for (int c = 0; c < 3; ++c) {
+            ASSERT_GE(corner[c], face * 4);
+            ASSERT_LT(corner[c], face * 4 + 4);
+            ++uses[corner[c] - face * 4];
+          }
+          const Vec a = vec(positions[corner[0]]);
+          const Vec turn = crossOf(vec(positions[corner[1]]) - a, vec(positions[corner[2]]) - a);
+          // A side of length zero has no area to turn; every other face must.
+          if (dot(turn, turn) > 1e-6) {
+            EXPECT_GT(dot(turn, vec(normals[corner[0]])), 0) << "building " << b << " face " << face;
+          }
+        }
+        // Two triangles over the quad: the shared diagonal's ends twice.
+        EXPECT_EQ(uses[0] + uses[1] + uses[2] + uses[3], 6);
+        for (int use : uses) EXPECT_GE(use, 1);
+      }
+    }
+  }
+}
+
+// glTF reads a normal texture's +X along the TANGENT and its +Y along
+// cross(normal, tangent) * w, and +Y is up the image, towards v = 0.
+TEST_P(ExportedModel, TangentsRunAlongUAndBitangentsUpTheImage) {
+  size_t faces = 0;
+  size_t judged = 0;
+  for (size_t b = 0; b < BuildingCount; ++b) {
+    for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
+      const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
+      const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
+      const auto tangents = readAccessor<exporter::Tangent>(model(), primitive->attributes.at("TANGENT"));
+      const auto texCoords = readAccessor<Point2>(model(), primitive->attributes.at("TEXCOORD_0"));
+      for (size_t first = 0; first < positions.size(); first += 4) {
+        const exporter::Tangent& t = tangents[first];
+        const Vec tangent{t.x, t.y, t.z};
+        const Vec normal = vec(normals[first]);
+        ASSERT_TRUE(t.w == 1.0f || t.w == -1.0f);
+        EXPECT_NEAR(dot(tangent, tangent), 1.0, 1e-6);
+        EXPECT_NEAR(dot(tangent, normal), 0.0, 1e-6);
+        // A side of length zero has no u that grows.
+        if (texCoords[first + 1].x == texCoords[first].x) continue;
+        ++faces;
+        // A concave or crossed lot (a few caps) has no one frame that suits
+        // both of its triangles.
+        if (!isConvex(&positions[first], normal)) continue;
+        // The two triangles of the quad, 0 1 3 and 1 2 3, each map u and v
+        // onto the surface on its own.
+        Vec dPdu[2], dPdv[2];
+        for (int t3 = 0; t3 < 2; ++t3) {
+          const size_t a = first + t3, b1 = first + 1 + t3, c = first + 3;
+          surfaceDerivatives(vec(positions[a]), vec(positions[b1]), vec(positions[c]),
+                             texCoords[a], texCoords[b1], texCoords[c], dPdu[t3], dPdv[t3]);
+        }
+        // Nor has a lot so skewed that its triangles' u or v run apart.
+        if (dot(dPdu[0], dPdu[1]) <= 0 || dot(dPdv[0], dPdv[1]) <= 0) continue;
+        ++judged;
+        const Vec bitangent = t.w * crossOf(normal, tangent);
+        for (int t3 = 0; t3 < 2; ++t3) {
+          EXPECT_GT(dot(tangent, dPdu[t3]), 0) << "building " << b << " vertex " << first;
+          EXPECT_LT(dot(bitangent, dPdv[t3]), 0) << "building " << b << " vertex " << first;
+        }
+      }
+    }
+  }
+  // The frames left out are a few odd caps, not the bulk of the city.
+  EXPECT_GT(judged, faces * 97 / 100) << judged << " of " << faces;
+}
+
+TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
+  for (size_t b = 0; b < BuildingCount; ++b) {
+    const Building& building = *buildings()[b];
+    const bool inward = !exporter::sideNormalsPointOut(building);
+    const std::pair<const tinygltf::Primitive*, std::pair<const SurfaceTexture*, bool>> surfaces[] = {
+        {&capPrimitive(b), {building.capTexture, false}},
+        {&sidePrimitive(b), {building.sideTexture, inward}}};
+    for (const auto& [primitive, surface] : surfaces) {
+      const tinygltf::Material& material = model().materials.at(primitive->material);
+      const tinygltf::Image& colour = image(material.pbrMetallicRoughness.baseColorTexture.index);
+      const tinygltf::Image& normal = image(material.normalTexture.index);
+      for (const tinygltf::Image* decoded : {&colour, &normal}) {
+        ASSERT_EQ(decoded->width, TextureSize);
+        ASSERT_EQ(decoded->height, TextureSize);
+        ASSERT_EQ(decoded->mimeType, "image/png");
+      }
+      EXPECT_TRUE(firstChannels(colour, 4) == colourTexels(*surface.first)) << "building " << b;
+      EXPECT_TRUE(firstChannels(normal, 3) == expectedNormalTexels(*surface.first, surface.second))
+          << "building " << b;
+    }
+  }
+}
+
+TEST_P(ExportedModel, MaterialsAreDoubleSidedAndSampleWithRepeatAndMipMaps) {
+  ASSERT_EQ(model().materials.size(), 2 * BuildingCount);
+  for (const tinygltf::Material& material : model().materials) {
+    EXPECT_TRUE(material.doubleSided);
+    EXPECT_EQ(material.pbrMetallicRoughness.metallicFactor, 0.0);
+    EXPECT_EQ(material.alphaMode, "OPAQUE");
+  }
+  for (const tinygltf::Texture& texture : model().textures) {
+    const tinygltf::Sampler& sampler = model().samplers.at(texture.sampler);
+    EXPECT_EQ(sampler.wrapS, TINYGLTF_TEXTURE_WRAP_REPEAT);
+    EXPECT_EQ(sampler.wrapT, TINYGLTF_TEXTURE_WRAP_REPEAT);
+    EXPECT_EQ(sampler.minFilter, TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(sampler.magFilter, TINYGLTF_TEXTURE_FILTER_LINEAR);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, ExportedModel,
+                         ::testing::Values(GltfFormat::Text, GltfFormat::Binary),
+                         [](const ::testing::TestParamInfo<GltfFormat>& info) {
+                           return info.param == GltfFormat::Text ? "gltf" : "glb";
+                         });
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Reading an exported model back through tinygltf's loader, and the small
+// vector arithmetic the tests judge it with.
+#include <gtest/gtest.h>
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "building/geometry.h"
+
+namespace export_test {
+
+// Loads .gltf or .glb bytes; images come back decoded (by tinygltf's own PNG
+// reader, not by the exporter's encoder), four channels per pixel.
+inline tinygltf::Model loadModel(const std::string& bytes) {
+  tinygltf::TinyGLTF loader;
+  tinygltf::Model model;
+  std::string error, warning;
+  const bool binary = bytes.compare(0, 4, "glTF") == 0;
+  const bool loaded =
+      binary ? loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                           reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<unsigned int>(bytes.size()))
+             : loader.LoadASCIIFromString(&model, &error, &warning, bytes.data(),
+                                          static_cast<unsigned int>(bytes.size()), "");
+  EXPECT_TRUE(loaded) << error;
+  EXPECT_EQ(warning, "");
+  return model;
+}
+
+// The elements of an accessor, whatever the stride of its view.
+template <typename Element>
+std::vector<Element> readAccessor(const tinygltf::Model& model, int index) {
+  const tinygltf::Accessor& accessor = model.accessors.at(index);
+  const tinygltf::BufferView& view = model.bufferViews.at(accessor.bufferView);
+  const std::vector<unsigned char>& data = model.buffers.at(view.buffer).data;
+  const size_t stride = view.byteStride != 0 ? view.byteStride : sizeof(Element);
+  std::vector<Element> elements(accessor.count);
+  for (size_t i = 0; i < accessor.count; ++i) {
+    std::memcpy(&elements[i], &data.at(view.byteOffset + accessor.byteOffset + i * stride),
+                sizeof(Element));
+  }
+  return elements;
+}
+
+struct Vec {
+  double x, y, z;
+};
+inline Vec vec(Float3 v) { return {v.x, v.y, v.z}; }
+inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
+inline double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec crossOf(Vec a, Vec b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The surface derivatives dP/du and dP/dv of the triangle (a, b, c).
+inline void surfaceDerivatives(Vec pa, Vec pb, Vec pc, Point2 ta, Point2 tb, Point2 tc, Vec& dPdu,
+                               Vec& dPdv) {
+  const Vec e1 = pb - pa, e2 = pc - pa;
+  const double du1 = tb.x - ta.x, dv1 = tb.y - ta.y;
+  const double du2 = tc.x - ta.x, dv2 = tc.y - ta.y;
+  const double det = du1 * dv2 - du2 * dv1;
+  dPdu = (1.0 / det) * (dv2 * e1 - dv1 * e2);
+  dPdv = (1.0 / det) * (du1 * e2 - du2 * e1);
+}
+
+}  // namespace export_test

@@ -1,0 +1,69 @@
+#include "export/export_options.h"
+
+#include <cctype>
+#include <vector>
+
+namespace exporter {
+namespace {
+
+using tool::UsageError;
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool endsWith(const std::string& text, const std::string& ending) {
+  return text.size() > ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+void applyOption(ExportOptions& options, const tool::Option& option) {
+  const std::string& name = option.name;
+  const std::string& value = option.value;
+  if (name == "--help") {
+    options.help = true;
+  } else if (name == "--seed") {
+    options.seed = tool::parseUnsigned(name, value);
+  } else if (name == "--out") {
+    if (value.empty()) throw UsageError("--out: the path is empty");
+    options.format = formatOfPath(name, value);
+    options.out = value;
+  } else {
+    throw UsageError("unknown option " + name + " (see --help)");
+  }
+}
+
+}  // namespace
+
+GltfFormat formatOfPath(const std::string& option, const std::string& path) {
+  // The folder part may hold dots of its own; only the file name counts.
+  const std::string::size_type slash = path.find_last_of('/');
+  const std::string fileName = lowerCase(slash == std::string::npos ? path : path.substr(slash + 1));
+  if (endsWith(fileName, ".gltf")) return GltfFormat::Text;
+  if (endsWith(fileName, ".glb")) return GltfFormat::Binary;
+  throw UsageError(option + ": '" + path + "' does not end in .gltf or .glb");
+}
+
+ExportOptions parseExportOptions(int argc, const char* const* argv) {
+  const std::vector<tool::Option> given = tool::splitOptions(argc, argv, {"--help"});
+  ExportOptions options;
+  for (const tool::Option& option : given) applyOption(options, option);
+  if (!options.help && options.out.empty()) {
+    throw UsageError("--out FILE.gltf or FILE.glb is required (see --help)");
+  }
+  return options;
+}
+
+std::string usageText() {
+  return "usage: city-export --out FILE.gltf|FILE.glb [--seed N]\n"
+         "Generates the city of a seed offscreen and writes it as a glTF 2.0 asset:\n"
+         "every building a mesh, its painted colour and normal textures as PNG.\n"
+         "  --seed N              seed of the city (default: the current time, printed)\n"
+         "  --out FILE.gltf       one JSON file, binary data embedded (base64)\n"
+         "  --out FILE.glb        one binary glTF file\n"
+         "  --help                this text\n"
+         "Bad input exits with code 2; the file is written whole or not at all.\n";
+}
+
+}  // namespace exporter

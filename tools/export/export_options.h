@@ -1,0 +1,33 @@
+#pragma once
+// What city-export is asked to write, read from its command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/arguments.h"
+
+namespace exporter {
+
+// .gltf: one JSON file with the binary data embedded; .glb: the binary
+// container, JSON and data in one file.
+enum class GltfFormat { Text, Binary };
+
+struct ExportOptions {
+  bool help = false;
+  std::optional<uint32_t> seed;  // none: the caller takes the clock
+  std::string out;
+  GltfFormat format = GltfFormat::Binary;
+};
+
+// The format that the file name's extension asks for (.gltf or .glb, in any
+// letter case). Throws tool::UsageError for any other name.
+GltfFormat formatOfPath(const std::string& option, const std::string& path);
+
+// Throws tool::UsageError for anything it cannot take: unknown options,
+// malformed values, a missing --out (unless --help).
+ExportOptions parseExportOptions(int argc, const char* const* argv);
+
+// The text --help prints.
+std::string usageText();
+
+}  // namespace exporter

@@ -1,0 +1,357 @@
+#include "export/gltf_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+#include "export/png_memory.h"
+
+namespace exporter {
+namespace {
+
+constexpr int ColourChannels = 4;
+constexpr int NormalChannels = 3;
+constexpr double ByteMax = 255.0;
+// Below this a direction counts as no direction at all.
+constexpr double DegenerateLength = 1e-9;
+constexpr size_t BufferAlignment = 4;
+
+// Texture coordinates of a cap corner, the cap texture shown once.
+constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// A quad split along its 1-3 diagonal, as Mesa splits GL_QUADS.
+constexpr uint16_t QuadTriangles[2][3] = {{0, 1, 3}, {1, 2, 3}};
+
+struct Vector {
+  double x, y, z;
+};
+
+Vector toVector(Float3 v) { return {v.x, v.y, v.z}; }
+Vector operator+(Vector a, Vector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector operator-(Vector a, Vector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector operator*(double s, Vector a) { return {s * a.x, s * a.y, s * a.z}; }
+double dot(Vector a, Vector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector crossProduct(Vector a, Vector b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double norm(Vector a) { return std::sqrt(dot(a, a)); }
+
+// Any unit vector at right angles to n.
+Vector perpendicular(Vector n) {
+  Vector axis = std::fabs(n.x) < 0.9 ? Vector{1, 0, 0} : Vector{0, 1, 0};
+  Vector p = crossProduct(n, axis);
+  return (1.0 / norm(p)) * p;
+}
+
+// The tangent of a flat face: the direction in which u grows across it,
+// made perpendicular to the normal, and the sign that turns cross(n, t)
+// towards decreasing v.
+Tangent faceTangent(const Float3 (&corners)[4], const Point2 (&uv)[4], Float3 normal) {
+  const Vector n = toVector(normal);
+  double uMean = 0, vMean = 0;
+  for (const Point2& p : uv) {
+    uMean += p.x / 4.0;
+    vMean += p.y / 4.0;
+  }
+  Vector alongU{0, 0, 0}, alongV{0, 0, 0};
+  for (int j = 0; j < 4; ++j) {
+    alongU = alongU + (uv[j].x - uMean) * toVector(corners[j]);
+    alongV = alongV + (uv[j].y - vMean) * toVector(corners[j]);
+  }
+  Vector t = alongU - dot(alongU, n) * n;
+  // A side of length zero has no u direction: turn the v direction instead.
+  if (norm(t) < DegenerateLength) t = crossProduct(alongV, n);
+  if (norm(t) < DegenerateLength) t = perpendicular(n);
+  t = (1.0 / norm(t)) * t;
+  const float w = dot(crossProduct(n, t), alongV) > 0 ? -1.0f : 1.0f;
+  const Float3 axes = toGltfAxes({static_cast<float>(t.x), static_cast<float>(t.y),
+                                  static_cast<float>(t.z)});
+  return {axes.x, axes.y, axes.z, w};
+}
+
+void addFace(FaceBatch& batch, const Float3 (&corners)[4], const Point2 (&uv)[4], Float3 normal) {
+  const uint16_t first = static_cast<uint16_t>(batch.positions.size());
+  const Tangent tangent = faceTangent(corners, uv, normal);
+  for (int j = 0; j < 4; ++j) {
+    batch.positions.push_back(toGltfAxes(corners[j]));
+    batch.normals.push_back(toGltfAxes(normal));
+    batch.tangents.push_back(tangent);
+    batch.texCoords.push_back(uv[j]);
+  }
+  // The demo culls nothing, so the corner order says nothing about a front.
+  // glTF's front is where a triangle's corners turn counter-clockwise: each
+  // triangle turns with the normal as drawn, even on a folded or crossed lot.
+  for (const uint16_t(&triangle)[3] : QuadTriangles) {
+    const Vector a = toVector(corners[triangle[0]]);
+    const Vector turn = crossProduct(toVector(corners[triangle[1]]) - a,
+                                     toVector(corners[triangle[2]]) - a);
+    const bool withNormal = dot(turn, toVector(normal)) >= 0;
+    batch.indices.push_back(static_cast<uint16_t>(first + triangle[0]));
+    batch.indices.push_back(static_cast<uint16_t>(first + triangle[withNormal ? 1 : 2]));
+    batch.indices.push_back(static_cast<uint16_t>(first + triangle[withNormal ? 2 : 1]));
+  }
+}
+
+uint8_t unitToByte(double encoded) {
+  const double scaled = std::round(encoded * ByteMax);
+  return static_cast<uint8_t>(scaled < 0 ? 0 : scaled > ByteMax ? ByteMax : scaled);
+}
+
+// One stored component c = n * 0.5 + 0.5, its n multiplied by `sign`.
+uint8_t normalComponentByte(float stored, double sign) {
+  const double n = 2.0 * stored - 1.0;
+  return unitToByte(sign * n * 0.5 + 0.5);
+}
+
+// Where the model's binary data goes; each block is one buffer view.
+enum Block { PositionBlock, NormalBlock, TangentBlock, TexCoordBlock, IndexBlock, BlockCount };
+
+class ModelBuilder {
+ public:
+  ModelBuilder() {
+    tinygltf::Sampler sampler;
+    sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+    sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR;
+    sampler.wrapS = TINYGLTF_TEXTURE_WRAP_REPEAT;
+    sampler.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
+    model_.samplers.push_back(sampler);
+    model_.asset.version = "2.0";
+    model_.asset.generator = "city-export";
+  }
+
+  void addBuilding(const Building& building, size_t index) {
+    const std::string name = "building " + std::to_string(index);
+    tinygltf::Mesh mesh;
+    mesh.name = name;
+    const bool inward = !sideNormalsPointOut(building);
+    mesh.primitives.push_back(
+        primitive(capFaces(building), material(*building.capTexture, false, name + " cap")));
+    mesh.primitives.push_back(
+        primitive(sideFaces(building), material(*building.sideTexture, inward, name + " side")));
+    model_.meshes.push_back(mesh);
+    tinygltf::Node node;
+    node.name = name;
+    node.mesh = static_cast<int>(model_.meshes.size() - 1);
+    model_.nodes.push_back(node);
+  }
+
+  tinygltf::Model finish(const std::string& sceneName) {
+    tinygltf::Node root;
+    root.name = "city";
+    for (size_t i = 0; i < model_.nodes.size(); ++i) root.children.push_back(static_cast<int>(i));
+    model_.nodes.push_back(root);
+    tinygltf::Scene scene;
+    scene.name = sceneName;
+    scene.nodes.push_back(static_cast<int>(model_.nodes.size() - 1));
+    model_.scenes.push_back(scene);
+    model_.defaultScene = 0;
+    layOutBuffer();
+    return std::move(model_);
+  }
+
+ private:
+  template <typename Element>
+  int accessor(Block block, const std::vector<Element>& data, int componentType, int type) {
+    std::vector<uint8_t>& bytes = blocks_[block];
+    tinygltf::Accessor accessor;
+    accessor.bufferView = block;  // a block until layOutBuffer makes it a view
+    accessor.byteOffset = bytes.size();
+    accessor.componentType = componentType;
+    accessor.type = type;
+    accessor.count = data.size();
+    const size_t size = data.size() * sizeof(Element);
+    bytes.resize(bytes.size() + size);
+    std::memcpy(bytes.data() + accessor.byteOffset, data.data(), size);
+    bytes.resize((bytes.size() + BufferAlignment - 1) / BufferAlignment * BufferAlignment);
+    model_.accessors.push_back(accessor);
+    return static_cast<int>(model_.accessors.size() - 1);
+  }
+
+  int positionAccessor(const std::vector<Float3>& positions) {
+    const int index = accessor(PositionBlock, positions, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                               TINYGLTF_TYPE_VEC3);
+    // glTF requires the bounds of every POSITION accessor.
+    tinygltf::Accessor& bounds = model_.accessors[index];
+    bounds.minValues = {positions[0].x, positions[0].y, positions[0].z};
+    bounds.maxValues = bounds.minValues;
+    for (const Float3& p : positions) {
+      const double value[3] = {p.x, p.y, p.z};
+      for (int axis = 0; axis < 3; ++axis) {
+        bounds.minValues[axis] = std::min(bounds.minValues[axis], value[axis]);
+        bounds.maxValues[axis] = std::max(bounds.maxValues[axis], value[axis]);
+      }
+    }
+    return index;
+  }
+
+  tinygltf::Primitive primitive(const FaceBatch& batch, int materialIndex) {
+    tinygltf::Primitive primitive;
+    primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    primitive.material = materialIndex;
+    primitive.attributes["POSITION"] = positionAccessor(batch.positions);
+    primitive.attributes["NORMAL"] =
+        accessor(NormalBlock, batch.normals, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3);
+    primitive.attributes["TANGENT"] =
+        accessor(TangentBlock, batch.tangents, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4);
+    primitive.attributes["TEXCOORD_0"] = accessor(TexCoordBlock, batch.texCoords,
+                                                  TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2);
+    primitive.indices = accessor(IndexBlock, batch.indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                                 TINYGLTF_TYPE_SCALAR);
+    return primitive;
+  }
+
+  int texture(const std::vector<uint8_t>& pixels, int channels, const std::string& name) {
+    tinygltf::Image image;
+    image.name = name;
+    image.mimeType = "image/png";
+    image.bufferView = static_cast<int>(pngs_.size());  // an image number until layOutBuffer
+    pngs_.push_back(encodePng(pixels, TextureSize, TextureSize, channels));
+    model_.images.push_back(image);
+    tinygltf::Texture texture;
+    texture.name = name;
+    texture.sampler = 0;
+    texture.source = static_cast<int>(model_.images.size() - 1);
+    model_.textures.push_back(texture);
+    return static_cast<int>(model_.textures.size() - 1);
+  }
+
+  int material(const SurfaceTexture& surface, bool reliefAgainstNormal, const std::string& name) {
+    tinygltf::Material material;
+    material.name = name;
+    material.pbrMetallicRoughness.baseColorTexture.index =
+        texture(colourImage(surface), ColourChannels, name + " colour");
+    material.pbrMetallicRoughness.metallicFactor = 0.0;
+    material.pbrMetallicRoughness.roughnessFactor = 1.0;
+    material.normalTexture.index =
+        texture(normalImage(surface, reliefAgainstNormal), NormalChannels, name + " normal");
+    // The demo draws both sides of every face.
+    material.doubleSided = true;
+    model_.materials.push_back(material);
+    return static_cast<int>(model_.materials.size() - 1);
+  }
+
+  // One buffer: the non-empty vertex and index blocks, then the PNGs, each
+  // a buffer view starting on a 4-byte boundary.
+  void layOutBuffer() {
+    tinygltf::Buffer buffer;
+    int viewOfBlock[BlockCount];
+    const int blockTarget[BlockCount] = {
+        TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_TARGET_ARRAY_BUFFER,
+        TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER};
+    // Every primitive's attributes share their kind's view, which glTF
+    // allows only with the stride given; index views take none.
+    const size_t blockStride[BlockCount] = {sizeof(Float3), sizeof(Float3), sizeof(Tangent),
+                                            sizeof(Point2), 0};
+    for (int block = 0; block < BlockCount; ++block) {
+      if (blocks_[block].empty()) {
+        viewOfBlock[block] = -1;
+        continue;
+      }
+      viewOfBlock[block] = appendView(buffer, blocks_[block]);
+      model_.bufferViews.back().target = blockTarget[block];
+      model_.bufferViews.back().byteStride = blockStride[block];
+    }
+    for (tinygltf::Accessor& accessor : model_.accessors) {
+      accessor.bufferView = viewOfBlock[accessor.bufferView];
+    }
+    for (tinygltf::Image& image : model_.images) {
+      image.bufferView = appendView(buffer, pngs_[image.bufferView]);
+    }
+    model_.buffers.push_back(buffer);
+  }
+
+  int appendView(tinygltf::Buffer& buffer, const std::vector<uint8_t>& bytes) {
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = buffer.data.size();
+    view.byteLength = bytes.size();
+    buffer.data.insert(buffer.data.end(), bytes.begin(), bytes.end());
+    buffer.data.resize((buffer.data.size() + BufferAlignment - 1) / BufferAlignment *
+                       BufferAlignment);
+    model_.bufferViews.push_back(view);
+    return static_cast<int>(model_.bufferViews.size() - 1);
+  }
+
+  tinygltf::Model model_;
+  std::vector<uint8_t> blocks_[BlockCount];
+  std::vector<std::vector<uint8_t>> pngs_;
+};
+
+}  // namespace
+
+Float3 toGltfAxes(Float3 city) { return {city.x, city.z, -city.y}; }
+
+FaceBatch capFaces(const Building& building) {
+  FaceBatch batch;
+  addFace(batch, building.bottom, CapTexCoord, building.downNormal);
+  addFace(batch, building.top, CapTexCoord, building.upNormal);
+  return batch;
+}
+
+FaceBatch sideFaces(const Building& building) {
+  FaceBatch batch;
+  for (int k = 0; k < 4; ++k) {
+    Float3 corners[4];
+    for (int j = 0; j < 4; ++j) corners[j] = building.sideVertex(k, j);
+    addFace(batch, corners, building.sideTexCoord[k], building.sideNormal[k]);
+  }
+  return batch;
+}
+
+bool sideNormalsPointOut(const Building& building) {
+  // Twice the signed area of the footprint: negative when clockwise.
+  double area = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Float3& a = building.bottom[i];
+    const Float3& b = building.bottom[(i + 1) % 4];
+    area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  return area < 0;
+}
+
+std::vector<uint8_t> colourImage(const SurfaceTexture& texture) {
+  std::vector<uint8_t> pixels;
+  pixels.reserve(TexelCount * ColourChannels);
+  for (PackedColour colour : texture.colourPlane) {
+    for (int channel = 0; channel < ColourChannels; ++channel) {
+      pixels.push_back(static_cast<uint8_t>(colour >> (8 * channel)));
+    }
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> normalImage(const SurfaceTexture& texture, bool reliefAgainstNormal) {
+  const double tangentSign = reliefAgainstNormal ? -1.0 : 1.0;
+  std::vector<uint8_t> pixels;
+  pixels.reserve(TexelCount * NormalChannels);
+  for (int row = 0; row < TextureSize; ++row) {
+    const Float3* source = &texture.normalPlane[(TextureSize - 1 - row) * TextureSize];
+    for (int x = 0; x < TextureSize; ++x) {
+      pixels.push_back(normalComponentByte(source[x].x, tangentSign));
+      pixels.push_back(normalComponentByte(source[x].y, tangentSign));
+      pixels.push_back(normalComponentByte(source[x].z, 1.0));
+    }
+  }
+  return pixels;
+}
+
+tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName) {
+  ModelBuilder builder;
+  for (size_t i = 0; i < buildings.size(); ++i) builder.addBuilding(*buildings[i], i);
+  return builder.finish(sceneName);
+}
+
+std::string serialise(const tinygltf::Model& model, GltfFormat format) {
+  tinygltf::TinyGLTF writer;
+  std::ostringstream bytes;
+  const bool binary = format == GltfFormat::Binary;
+  // The text form is indented for people who read it; the binary one is not.
+  if (!writer.WriteGltfSceneToStream(&model, bytes, !binary, binary)) {
+    throw std::runtime_error("tinygltf could not write the model");
+  }
+  return bytes.str();
+}
+
+}  // namespace exporter

@@ -1,0 +1,71 @@
+#pragma once
+// The generated city as a glTF 2.0 model: one mesh per building with its six
+// faces as drawn, one material per painted surface, its colour and normal
+// planes as PNG images. Memory only: it reads the buildings' geometry and
+// planes and never calls the GL, so it runs on any City, drawn or not.
+//
+// Axes: the city stands on the x-y plane with +z up; glTF is +y up. The
+// coordinates are converted, (x, y, z) -> (x, z, -y), a rotation, so no
+// value is rounded and the winding keeps its sense. No node has a transform.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <tiny_gltf.h>
+
+#include "building/building.h"
+#include "building/geometry.h"
+#include "export/export_options.h"
+#include "texture/surface_texture.h"
+
+namespace exporter {
+
+// A city vector in glTF's axes.
+Float3 toGltfAxes(Float3 city);
+
+// glTF's TANGENT: xyz along increasing u, w the sign that makes
+// cross(normal, xyz) * w point towards decreasing v (the top of the image).
+struct Tangent {
+  float x, y, z, w;
+};
+
+// The vertices and triangles of one primitive, in glTF's axes: four
+// vertices per face, as drawn, and two triangles per face.
+struct FaceBatch {
+  std::vector<Float3> positions;
+  std::vector<Float3> normals;
+  std::vector<Tangent> tangents;
+  std::vector<Point2> texCoords;
+  std::vector<uint16_t> indices;
+};
+
+// Bottom cap, then top cap: the cap texture shown once.
+FaceBatch capFaces(const Building& building);
+// Sides 0 to 3: the side texture repeated as drawn.
+FaceBatch sideFaces(const Building& building);
+
+// True when the side normals point out of the box, which is when the corners
+// run clockwise seen from above; counter-clockwise lots have them inward.
+bool sideNormalsPointOut(const Building& building);
+
+// The colour plane as uploaded: RGBA, 8 bits, row 0 first.
+std::vector<uint8_t> colourImage(const SurfaceTexture& texture);
+
+// The normal plane as glTF's normal texture: RGB, 8 bits, n * 0.5 + 0.5.
+// Rows in reverse order, so that each normal lies on the colour texel it
+// belongs to (the colour plane was flipped before upload; the demo mirrors
+// the normal texture back with its texture matrix). With that the painted
+// +x runs along increasing u and the painted +y towards the top of the
+// image, glTF's +X and +Y, and the vector is kept as it is. When the relief
+// is to rise against the face normal (`reliefAgainstNormal`, the sides of a
+// building whose side normals point inward), x and y are negated.
+std::vector<uint8_t> normalImage(const SurfaceTexture& texture, bool reliefAgainstNormal);
+
+// The whole model. The scene takes `sceneName`.
+tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName);
+
+// The model as the bytes of a .gltf or a .glb file. Throws
+// std::runtime_error when tinygltf cannot write it.
+std::string serialise(const tinygltf::Model& model, GltfFormat format);
+
+}  // namespace exporter

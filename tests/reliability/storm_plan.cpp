@@ -123,15 +123,14 @@ class Builder {
   }
 
   void finalPhase() {
+    // Everything up, so no modifier makes the kept key a system key, and the
+    // server delivers its press (it sends none for a key that is down).
+    const std::set<uint8_t> downBefore = down;
+    for (uint8_t keycode : downBefore) release(keycode);
     focusWindow();
     std::vector<uint8_t> kept;
     if (!settings.longHeldKeys.empty()) kept.push_back(settings.longHeldKeys.front());
-    // The server delivers no press for a key that is down already: let go of
-    // it first, so the program sees this press after the focus came back.
-    for (uint8_t keycode : kept) {
-      if (down.count(keycode)) release(keycode);
-      press(keycode);
-    }
+    for (uint8_t keycode : kept) press(keycode);
     for (uint32_t i = 0; i < settings.finalPhaseActions; ++i) randomAction(kept, false);
     const std::set<uint8_t> stillDown = down;
     for (uint8_t keycode : stillDown)

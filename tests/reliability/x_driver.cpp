@@ -14,9 +14,15 @@ namespace {
 // Xlib reports protocol errors through one process-wide handler; count them
 // instead of letting Xlib end the test.
 int protocolErrors = 0;
+std::string firstProtocolError;
 
-int countError(Display*, XErrorEvent*) {
-  ++protocolErrors;
+int countError(Display* display, XErrorEvent* error) {
+  if (protocolErrors++ == 0) {
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    firstProtocolError = std::string(text) + " (request " + std::to_string(error->request_code) +
+                         ", resource " + std::to_string(error->resourceid) + ")";
+  }
   return 0;
 }
 
@@ -65,7 +71,14 @@ Window XDriver::findWindow(Window parent, const std::string& title) {
 bool XDriver::waitForWindow(const std::string& title, int polls) {
   for (int i = 0; i < polls; ++i) {
     window = findWindow(DefaultRootWindow(display), title);
-    if (window) return true;
+    if (window) {
+      // Windows that vanish while the tree is searched cause errors that
+      // are no fault of anyone's: count only those that follow.
+      sync();
+      protocolErrors = 0;
+      firstProtocolError.clear();
+      return true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -149,5 +162,7 @@ void XDriver::clientSize(int& width, int& height) {
 }
 
 int XDriver::errors() const { return protocolErrors; }
+
+std::string XDriver::firstError() const { return firstProtocolError; }
 
 }  // namespace storm

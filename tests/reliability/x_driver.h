@@ -52,8 +52,10 @@ class XDriver {
   bool mapped() const { return isMapped; }
   // The window's client size as the server has it now.
   void clientSize(int& width, int& height);
-  // X protocol errors caused by our requests so far.
+  // X protocol errors caused by our requests since the window was found.
   int errors() const;
+  // What the first of them was, for a test's failure message.
+  std::string firstError() const;
 
  private:
   Window findWindow(Window parent, const std::string& title);

@@ -1,0 +1,122 @@
+// An event storm against the real binary in a real X window under Xvfb:
+// thousands of key presses and releases over every X key code (some remapped
+// to symbols far above 255), keys held through thousands of passes, resizes
+// from 1 x 1 to 2048 x 2048 and announced sizes of 0 x 0, minimising and
+// restoring, focus lost and regained, bursts of pointer motion; then a
+// close. The run must end with code 1 and nothing on stderr but the exit
+// report (SAMPLE_EXIT_REPORT), whose key table holds only the key still down
+// and whose viewport is the last client size.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "storm_plan.h"
+#include "support/demo_process.h"
+#include "support/xvfb_server.h"
+#include "x_driver.h"
+
+namespace {
+
+using test_support::DemoProcess;
+using test_support::ProcessEnd;
+
+const char* const Title = "OpenGL Sample";
+constexpr uint32_t StormSeed = 20261222;
+// Watchdogs against a hang, not measurements. The demo takes one event per
+// frame, so draining the storm takes some tens of thousands of frames.
+constexpr int WindowPolls = 6000;  // 10 ms apart
+constexpr int EndLimitMilliseconds = 30 * 60 * 1000;
+constexpr uint32_t VirtualKeyW = 'W';
+
+// Keys whose symbols become characters above 255: the layer must pass them
+// by (Win32 has no virtual-key code for them) without harm.
+const unsigned long Remapped[][2] = {
+    {XK_q, 0x1000100},  // U+0100
+    {XK_e, 0x10020AC},  // U+20AC
+    {XK_t, 0x1002603},  // U+2603
+    {XK_y, 0x101F600},  // U+1F600
+};
+
+struct ExitReport {
+  bool found = false;
+  uint64_t frames = 0;
+  std::set<uint32_t> heldKeys;
+  int viewport[4] = {-1, -1, -1, -1};
+  int drawable[2] = {-1, -1};
+};
+
+// "opengl-sample: exit report: frames F; held keys C ...; viewport X Y W H; drawable W H"
+ExitReport parseExitReport(const std::string& line) {
+  ExitReport report;
+  const std::string prefix = "opengl-sample: exit report: frames ";
+  if (line.rfind(prefix, 0) != 0) return report;
+  const size_t keysAt = line.find("; held keys");
+  const size_t viewportAt = line.find("; viewport ");
+  if (keysAt == std::string::npos || viewportAt == std::string::npos) return report;
+  report.frames = std::stoull(line.substr(prefix.size(), keysAt - prefix.size()));
+  const std::string keys = line.substr(keysAt + 11, viewportAt - keysAt - 11);
+  size_t at = 0;
+  while (at < keys.size()) {
+    size_t used = 0;
+    report.heldKeys.insert(static_cast<uint32_t>(std::stoul(keys.substr(at), &used)));
+    at += used;
+  }
+  report.found = std::sscanf(line.c_str() + viewportAt, "; viewport %d %d %d %d; drawable %d %d",
+                             &report.viewport[0], &report.viewport[1], &report.viewport[2],
+                             &report.viewport[3], &report.drawable[0], &report.drawable[1]) == 6;
+  return report;
+}
+
+TEST(EventStorm, TheShellSurvivesAndEndsWithTheRightKeysAndViewport) {
+  test_support::XvfbServer xvfb;
+  storm::XDriver driver(xvfb.display());
+  for (const auto& [keysym, character] : Remapped) driver.mapKeycode(driver.keycodeOf(keysym), character);
+  driver.sync();
+
+  DemoProcess demo({{"DISPLAY", xvfb.display()},
+                    {"SDL_VIDEODRIVER", std::nullopt},
+                    {"SAMPLE_EXIT_REPORT", "1"}});
+  ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo.standardError();
+  driver.focusWindow();
+
+  storm::PlanSettings settings;
+  settings.seed = StormSeed;
+  settings.longHeldKeys = {driver.keycodeOf(XK_w), driver.keycodeOf(XK_j)};
+  const storm::Plan plan = storm::makePlan(settings);
+  ASSERT_GE(plan.actions.size(), 10000u);
+  storm::play(plan, driver);
+  int width = 0, height = 0;
+  driver.clientSize(width, height);
+  EXPECT_EQ(width, static_cast<int>(plan.finalWidth));
+  EXPECT_EQ(height, static_cast<int>(plan.finalHeight));
+  driver.requestClose();
+  driver.sync();
+
+  const ProcessEnd end = demo.waitForEnd(EndLimitMilliseconds);
+  EXPECT_FALSE(end.timedOut);
+  ASSERT_TRUE(end.exited) << "killed by signal " << end.signal << "\n" << demo.standardError();
+  EXPECT_EQ(end.exitCode, 1) << demo.standardError();
+  EXPECT_EQ(driver.errors(), 0) << driver.firstError();
+
+  // Nothing else on stderr: no sanitizer report, no warning.
+  const auto lines = test_support::linesOf(demo.standardError());
+  ASSERT_EQ(lines.size(), 1u) << demo.standardError();
+  const ExitReport report = parseExitReport(lines[0]);
+  ASSERT_TRUE(report.found) << lines[0];
+  EXPECT_EQ(report.heldKeys, std::set<uint32_t>{VirtualKeyW});
+  EXPECT_EQ(report.viewport[0], 0);
+  EXPECT_EQ(report.viewport[1], 0);
+  EXPECT_EQ(report.viewport[2], width);
+  EXPECT_EQ(report.viewport[3], height);
+  EXPECT_EQ(report.drawable[0], width);
+  EXPECT_EQ(report.drawable[1], height);
+  std::cout << "storm: " << plan.actions.size() << " X input actions played; the demo drew "
+            << report.frames << " frames, one event at most per frame\n";
+}
+
+}  // namespace

@@ -31,7 +31,10 @@ constexpr int ClientHeight = 600;
 constexpr int PollMilliseconds = 100;
 constexpr int FirstFramePolls = 1800;
 constexpr int KeyHeldPolls = 600;
-constexpr int SettlePolls = 100;
+constexpr int SettlePolls = 200;
+// A frame can take longer than a poll on a loaded machine: the picture counts
+// as settled once this many captures in a row agree.
+constexpr int SettledCaptures = 8;
 // How far a held key must carry the centre point before it is let go.
 constexpr double Travel = 24.0;
 constexpr int Sky[3] = {102, 153, 230};
@@ -137,16 +140,23 @@ class CameraOnXvfb : public ::testing::Test {
     return std::nullopt;
   }
 
-  // The picture once two captures in a row agree.
+  // The picture once SettledCaptures captures in a row agree.
   Picture settled() {
     Picture last = capture();
-    for (int poll = 0; poll < SettlePolls; ++poll) {
+    int agreeing = 1;
+    for (int poll = 0; poll < SettlePolls && agreeing < SettledCaptures; ++poll) {
       pause();
       Picture next = capture();
-      if (next == last) return next;
+      agreeing = next == last ? agreeing + 1 : 1;
       last = std::move(next);
     }
     return last;
+  }
+
+  // No key held: a while later the window shows the very same picture.
+  bool staysAsItIs(const Picture& picture) {
+    for (int i = 0; i < SettledCaptures; ++i) pause();
+    return capture() == picture;
   }
 
   // Holds the key until the centre point has travelled far enough (or gone).
@@ -176,7 +186,7 @@ TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
   // above and to the right of the middle of the window.
   EXPECT_GT(start->x, ClientWidth / 2);
   EXPECT_LT(start->y, ClientHeight / 2);
-  EXPECT_TRUE(settled() == capture()) << "the picture changes with no key held";
+  EXPECT_TRUE(staysAsItIs(settled())) << "the picture changes with no key held";
 
   struct Case {
     const char* key;
@@ -207,9 +217,7 @@ TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
       const double across = (from.x - middle.x) * (stopped->y - middle.y) - (from.y - middle.y) * (stopped->x - middle.x);
       EXPECT_LT(std::abs(across) / (before * after), 0.05) << c.motion;
     }
-    // Let go, it stays.
-    for (int i = 0; i < 3; ++i) pause();
-    EXPECT_TRUE(capture() == still) << "the scene still moves after the key was released";
+    EXPECT_TRUE(staysAsItIs(still)) << "the scene still moves after the key was released";
     from = *stopped;
   }
   EXPECT_TRUE(demo->running());

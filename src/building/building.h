@@ -27,7 +27,8 @@ class Building {
   Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
 
   void buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
-  // Advances the light and sends both caps and the four sides.
+  // Advances the light and sends both caps and the four sides. Needs the
+  // textures of the full constructor.
   void draw(Float3 eye);
   // Vertex j (0..3) of side k as drawn: from corner k + 1 at the bottom to
   // corner k, then up and back, matching sideTexCoord[k][j].

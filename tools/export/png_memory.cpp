@@ -37,7 +37,8 @@ std::vector<uint8_t> encodePng(const std::vector<uint8_t>& pixels, int width, in
     throw std::runtime_error("cannot encode a PNG");
   }
   png_set_write_fn(png, &encoded, appendBytes, flushNothing);
-  png_set_compression_level(png, Z_BEST_COMPRESSION);
+  // zlib's best level takes twice as long here for half a percent less.
+  png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
   // Only the pixels: no gamma, colour space or time chunk. glTF says how
   // each image is read (colour as sRGB, normals as plain numbers).
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,

@@ -8,8 +8,10 @@
 // on worker threads the benchmark thread's CPU time never sees.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/gl_api.h"
 #include "common/offscreen_city.h"
@@ -79,10 +81,16 @@ void BM_DrawFrame(benchmark::State& state) {
   countFrames(state);
 }
 
+// On a machine shared with other work the fastest repetition is the one
+// least disturbed; run with --benchmark_repetitions to get it.
+double fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
 }  // namespace
 
-BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullWindowQuad)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_FullWindowQuad)->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_DrawFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 BENCHMARK_MAIN();

@@ -5,26 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "common/arguments.h"
+#include "tool_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
   std::string entries() const {
     std::string names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
@@ -33,12 +25,8 @@ class AtomicFileTest : public ::testing::Test {
     return names;
   }
 
-  static std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path folder;
+  tool_test::ScratchFolder scratch{"atomic-file"};
+  const fs::path& folder = scratch.path();
 };
 
 TEST_F(AtomicFileTest, TheNameAppearsOnlyOnCommitWithEverythingWritten) {
@@ -49,7 +37,7 @@ TEST_F(AtomicFileTest, TheNameAppearsOnlyOnCommitWithEverythingWritten) {
   EXPECT_TRUE(fs::exists(file.temporaryPath()));
   EXPECT_EQ(fs::path(file.temporaryPath()).parent_path(), folder);
   file.commit();
-  EXPECT_EQ(contents(target), "picture");
+  EXPECT_EQ(tool_test::fileContents(target), "picture");
   EXPECT_EQ(entries(), "out.png ");
 }
 
@@ -59,7 +47,7 @@ TEST_F(AtomicFileTest, ReplacesAnOldFileWhole) {
   tool::AtomicFile file(target.string());
   std::fputs("new", file.stream());
   file.commit();
-  EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(tool_test::fileContents(target), "new");
 }
 
 TEST_F(AtomicFileTest, WithoutCommitNothingIsLeftAndAnOldFileStays) {
@@ -71,7 +59,7 @@ TEST_F(AtomicFileTest, WithoutCommitNothingIsLeftAndAnOldFileStays) {
     throw std::runtime_error("renderer failed");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(tool_test::fileContents(target), "old");
   EXPECT_EQ(entries(), "out.png ");
 }
 
@@ -80,7 +68,7 @@ TEST_F(AtomicFileTest, AWriterByNameFillsTheTemporaryPath) {
   tool::AtomicFile file(target.string());
   std::ofstream(file.temporaryPath()) << "{}";
   file.commit();
-  EXPECT_EQ(contents(target), "{}");
+  EXPECT_EQ(tool_test::fileContents(target), "{}");
   EXPECT_EQ(entries(), "scene.gltf ");
 }
 

@@ -1,91 +1,37 @@
 // city-snapshot as a user runs it: a separate process with no display
 // server, judged by its exit code, its messages and the files it leaves.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "png_reader.h"
-
-extern char** environ;
+#include "tool_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using tool_test::ToolRun;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using tool_test::fileContents;
 
 // Compared as a whole, so that a failure does not print two PNGs.
 bool sameBytes(const fs::path& first, const fs::path& second) {
-  return contents(first) == contents(second);
-}
-
-// The environment without a display, so the tool must do without one.
-std::vector<char*> environmentWithoutDisplay() {
-  std::vector<char*> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    std::string text = *entry;
-    if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
-    environment.push_back(*entry);
-  }
-  environment.push_back(nullptr);
-  return environment;
+  return fileContents(first) == fileContents(second);
 }
 
 class SnapshotTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "city-snapshot-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base = pattern;
-    folder = base / "pictures";
-    fs::create_directory(folder);
-  }
-  void TearDown() override { fs::remove_all(base); }
+  void SetUp() override { fs::create_directory(folder); }
 
   // Runs the tool with its output captured beside (not in) `folder`.
-  ToolRun runTool(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), SNAPSHOT_TOOL);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string outPath = (base / "stdout").string();
-    const std::string errPath = (base / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> environment = environmentWithoutDisplay();
-    ToolRun result;
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data()) == 0) {
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = contents(outPath);
-    result.err = contents(errPath);
-    return result;
+  ToolRun runTool(const std::vector<std::string>& arguments) const {
+    return tool_test::runTool(SNAPSHOT_TOOL, arguments, scratch.path());
   }
 
   std::string picture(const std::string& name) const { return (folder / name).string(); }
@@ -98,8 +44,8 @@ class SnapshotTool : public ::testing::Test {
     return names;
   }
 
-  fs::path base;
-  fs::path folder;
+  tool_test::ScratchFolder scratch{"city-snapshot"};
+  const fs::path folder = scratch.path() / "pictures";
 };
 
 // The clear colour of a frame, (0.4, 0.6, 0.9), as 8-bit channels.

@@ -8,10 +8,10 @@
 namespace storm {
 namespace {
 
-constexpr uint32_t firstKeycode = 8;  // X key codes run from 8 to 255
-constexpr uint32_t keycodeCount = 248;
-constexpr uint32_t minBurst = 20;
-constexpr uint32_t maxBurst = 300;
+constexpr uint32_t FirstKeycode = 8;  // X key codes run from 8 to 255
+constexpr uint32_t KeycodeCount = 248;
+constexpr uint32_t MinBurst = 20;
+constexpr uint32_t MaxBurst = 300;
 
 // Draws with std::mt19937, whose sequence the standard fixes, reduced by
 // plain remainders so that one seed gives one storm everywhere.
@@ -36,7 +36,7 @@ class Draws {
 
 class Builder {
  public:
-  Builder(const PlanSettings& settings) : settings(settings), draws(settings.seed) {}
+  explicit Builder(const PlanSettings& settings) : settings(settings), draws(settings.seed) {}
 
   void press(uint8_t keycode) {
     plan.actions.push_back({ActionKind::PressKey, keycode});
@@ -60,7 +60,7 @@ class Builder {
     plan.actions.push_back({ActionKind::FocusWindow});
   }
 
-  uint8_t anyKeycode() { return static_cast<uint8_t>(firstKeycode + draws.below(keycodeCount)); }
+  uint8_t anyKeycode() { return static_cast<uint8_t>(FirstKeycode + draws.below(KeycodeCount)); }
 
   // A key that is down, other than those kept down on purpose; or any key at
   // all, as a release of a key that is up must be harmless too.
@@ -73,7 +73,7 @@ class Builder {
   }
 
   void pointerBurst() {
-    const uint32_t count = minBurst + draws.below(maxBurst - minBurst);
+    const uint32_t count = MinBurst + draws.below(MaxBurst - MinBurst);
     for (uint32_t i = 0; i < count; ++i)
       plan.actions.push_back({ActionKind::MovePointer, 0, draws.below(plan.finalWidth),
                               draws.below(plan.finalHeight)});

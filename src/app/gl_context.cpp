@@ -92,7 +92,7 @@ bool hasExtension(const char* extension) {
   return false;
 }
 
-// Every later Part calls the entry points unchecked, so each one must exist.
+// Drawing calls the entry points unchecked, so each one must exist.
 std::string loadExtensions(platform::Window& window) {
   for (const char* extension : RequiredExtensions)
     if (!hasExtension(extension)) return std::string("the GL lacks ") + extension;

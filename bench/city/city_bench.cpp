@@ -1,13 +1,15 @@
-// Generating a city from a seed, in a real offscreen context, whole and in
-// its parts: the street levels (memory), a city's worth of texture painting
-// (memory), the same textures' upload with mip-maps (GL), the 184 progress
-// screens (GL), and the time from process start to the first city frame.
+// Generating a city from a seed, whole and in its parts: as the demo does it
+// in a real offscreen context (every surface uploaded, every progress screen
+// presented) and in memory alone, the street levels (memory), a city's
+// worth of texture painting (memory), the same textures' upload with
+// mip-maps (GL), the 184 progress screens (GL), and the time from process
+// start to the first city frame.
 //
 // The first frame is measured in this process, not by running the demo:
 // BM_FirstFrame runs first and makes the process's only context, so its
 // figure covers the dynamic loader, SDL and EGL start-up, initGL, the
-// generation and one drawFrame, as the demo does them (less the real
-// window). Run it on its own (--benchmark_filter=FirstFrame) for a clean
+// generation and one frame drawn and presented, as the demo does them (less
+// the real window). Run it on its own (--benchmark_filter=FirstFrame) for a clean
 // figure.
 //
 // Times are wall-clock and every GL benchmark ends with glFinish: llvmpipe
@@ -17,28 +19,37 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/gl_api.h"
-#include "app/key_table.h"
+#include "app/offscreen_context.h"
 #include "city/city.h"
-#include "support/gl_context.h"
+#include "gl/gl_api.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "render/generation_display.h"
 #include "texture/surface_texture.h"
+#include "texture/upload.h"
 
 namespace {
 
-constexpr unsigned BenchSeed = 1;
+constexpr uint32_t BenchSeed = 1;
 constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
 constexpr int ProgressScreens = 184;
 
-test_support::GlContext& context() {
-  static test_support::GlContext* const shared =
-      new test_support::GlContext(WindowWidth, WindowHeight);
+// The process's one context, made on first use and kept to the end.
+platform::Window& window() {
+  static platform::Window* const shared = openOffscreenContext(WindowWidth, WindowHeight).release();
+  return *shared;
+}
+
+// Generation as the demo shows it: uploads, binds, progress screens.
+GenerationDisplay& display() {
+  static GenerationDisplay* const shared = new GenerationDisplay([] { window().swapBuffers(); });
   return *shared;
 }
 
@@ -79,35 +90,34 @@ void destroy(City* city) {
   delete city;
 }
 
-// A city made once, for the style and colour of each of its buildings.
-const City& referenceCity() {
-  static KeyTable keys;
-  static City* const city = new City(context().window(), BenchSeed, &keys);
+// A city made once, as the demo makes it, for the style and colour of each
+// of its buildings.
+City& referenceCity() {
+  static City* const city = new City(BenchSeed, display());
   return *city;
 }
 
 void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
-    test_support::GlContext& gl = context();
+    platform::Window& gl = window();
     const auto contextReady = std::chrono::steady_clock::now();
-    const City& city = referenceCity();
+    City& city = referenceCity();
     const auto generated = std::chrono::steady_clock::now();
-    const_cast<City&>(city).drawFrame();
+    drawFrame(city, Camera());
+    gl.swapBuffers();
     glFinish();
     const auto drawn = std::chrono::steady_clock::now();
     state.counters["since_process_start_s"] = secondsSinceProcessStart();
     state.counters["context_s"] = std::chrono::duration<double>(contextReady - begin).count();
     state.counters["generation_s"] = std::chrono::duration<double>(generated - contextReady).count();
     state.counters["first_frame_s"] = std::chrono::duration<double>(drawn - generated).count();
-    benchmark::DoNotOptimize(gl.swapCount());
   }
 }
 
 void BM_WholeCity(benchmark::State& state) {
-  KeyTable keys;
   for (auto _ : state) {
-    City* city = new City(context().window(), BenchSeed, &keys);
+    City* city = new City(BenchSeed, display());
     glFinish();
     state.PauseTiming();
     destroy(city);
@@ -115,15 +125,28 @@ void BM_WholeCity(benchmark::State& state) {
   }
 }
 
-void BM_StreetLevels(benchmark::State& state) {
+// The same city with no one watching: what city-export generates.
+void BM_WholeCityInMemory(benchmark::State& state) {
+  GenerationObserver nobody;
   for (auto _ : state) {
-    City* city = new City(nullptr, nullptr);
-    srand(BenchSeed);
+    City* city = new City(BenchSeed, nobody);
+    benchmark::DoNotOptimize(city->buildings.data());
+    state.PauseTiming();
+    destroy(city);
+    state.ResumeTiming();
+  }
+}
+
+void BM_StreetLevels(benchmark::State& state) {
+  GenerationObserver nobody;
+  for (auto _ : state) {
+    City* city = new City();
+    Generation generation(BenchSeed, nobody);
     city->addAvenues(city->avenueCount, city->innerRadius, city->outerRadius, city->jitterBase,
-                     city->avenueSegments);
-    city->addWedges(city->jitterBase);
-    city->addRingBlocks(city->jitterBase);
-    city->addCrossBlocks(city->jitterBase);
+                     city->avenueSegments, generation);
+    city->addWedges(city->jitterBase, generation);
+    city->addRingBlocks(city->jitterBase, generation);
+    city->addCrossBlocks(city->jitterBase, generation);
     benchmark::DoNotOptimize(city->laneSides.data());
     destroy(city);
   }
@@ -135,10 +158,10 @@ void BM_PaintCityTextures(benchmark::State& state) {
   const City& city = referenceCity();
   SurfaceTexture* scratch = new SurfaceTexture;
   for (auto _ : state) {
-    srand(BenchSeed);
+    RandomGenerator random(BenchSeed);
     for (const Building* b : city.buildings) {
-      paintSurface(*scratch, SurfaceKind::Cap, b->style, b->baseColour);
-      paintSurface(*scratch, SurfaceKind::Side, b->style, b->baseColour);
+      paintSurface(*scratch, SurfaceKind::Cap, b->style, b->baseColour, random);
+      paintSurface(*scratch, SurfaceKind::Side, b->style, b->baseColour, random);
     }
     benchmark::DoNotOptimize(scratch->colourPlane);
   }
@@ -159,7 +182,7 @@ void BM_UploadCityTextures(benchmark::State& state) {
     for (SurfaceTexture* surface : surfaces) {
       const GLuint keptColour = surface->colourTexture;
       const GLuint keptNormal = surface->normalTexture;
-      surface->upload();
+      uploadSurface(*surface);
       made.push_back(surface->colourTexture);
       made.push_back(surface->normalTexture);
       surface->colourTexture = keptColour;
@@ -173,11 +196,12 @@ void BM_UploadCityTextures(benchmark::State& state) {
   }
 }
 
+// Drawn and presented, with the textures the reference city left bound.
 void BM_ProgressScreens(benchmark::State& state) {
-  City& city = const_cast<City&>(referenceCity());
+  referenceCity();
   for (auto _ : state) {
     for (int i = 0; i < ProgressScreens; ++i) {
-      city.drawProgress(static_cast<float>(static_cast<double>(i) / ProgressScreens));
+      display().progressReached(static_cast<float>(static_cast<double>(i) / ProgressScreens));
     }
     glFinish();
   }
@@ -185,6 +209,7 @@ void BM_ProgressScreens(benchmark::State& state) {
 
 BENCHMARK(BM_FirstFrame)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeCity)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCityInMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreetLevels)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintCityTextures)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UploadCityTextures)->UseRealTime()->Unit(benchmark::kMillisecond);

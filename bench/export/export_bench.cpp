@@ -1,9 +1,10 @@
 // What city-export spends once the city is generated: the model of all 552
 // buildings (2208 PNG encodings among it), and its bytes in each form. The
-// city is generated once, in an offscreen context, outside the timing.
+// city is generated once, in memory as city-export makes it, outside the
+// timing.
 #include <benchmark/benchmark.h>
 
-#include "common/offscreen_city.h"
+#include "city/city.h"
 #include "export/gltf_export.h"
 
 namespace {
@@ -12,8 +13,9 @@ constexpr uint32_t Seed = 2026;
 
 const std::vector<Building*>& cityBuildings() {
   // Kept to the end of the process, as the demo keeps its scene.
-  static tool::OffscreenCity* const scene = tool::makeOffscreenCity({64, 48}, Seed).release();
-  return scene->city->buildings;
+  static GenerationObserver nobody;
+  static City* const city = new City(Seed, nobody);
+  return city->buildings;
 }
 
 void modelBench(benchmark::State& state) {

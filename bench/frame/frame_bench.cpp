@@ -13,17 +13,36 @@
 #include <memory>
 #include <vector>
 
-#include "app/gl_api.h"
-#include "common/offscreen_city.h"
+#include "app/offscreen_context.h"
+#include "city/city.h"
+#include "gl/gl_api.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "render/generation_display.h"
 
 namespace {
 
-constexpr tool::ImageSize DemoWindow{800, 600};
+constexpr int32_t DemoWindowWidth = 800;
+constexpr int32_t DemoWindowHeight = 600;
 constexpr uint32_t BenchSeed = 1;
 
-tool::OffscreenCity& scene() {
-  static std::unique_ptr<tool::OffscreenCity> city = tool::makeOffscreenCity(DemoWindow, BenchSeed);
-  return *city;
+// The demo's window and city, generated as the demo generates it; kept to
+// the end of the process, as the demo keeps its scene.
+struct Scene {
+  std::unique_ptr<platform::Window> window;
+  City* city = nullptr;
+  Camera camera;
+};
+
+Scene& scene() {
+  static Scene* const shared = [] {
+    auto made = new Scene;
+    made->window = openOffscreenContext(DemoWindowWidth, DemoWindowHeight);
+    GenerationDisplay display([made] { made->window->swapBuffers(); });
+    made->city = new City(BenchSeed, display);
+    return made;
+  }();
+  return *shared;
 }
 
 void countFrames(benchmark::State& state) {
@@ -32,10 +51,10 @@ void countFrames(benchmark::State& state) {
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-  tool::OffscreenCity& city = scene();
+  Scene& demo = scene();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    city.window->swapBuffers();
+    demo.window->swapBuffers();
     glFinish();
   }
   countFrames(state);
@@ -63,19 +82,21 @@ void drawFullWindowQuad() {
 }
 
 void BM_FullWindowQuad(benchmark::State& state) {
-  tool::OffscreenCity& city = scene();
+  Scene& demo = scene();
   for (auto _ : state) {
     drawFullWindowQuad();
-    city.window->swapBuffers();
+    demo.window->swapBuffers();
     glFinish();
   }
   countFrames(state);
 }
 
+// As the demo's loop shows a frame: drawn, then presented.
 void BM_DrawFrame(benchmark::State& state) {
-  City& city = *scene().city;
+  Scene& demo = scene();
   for (auto _ : state) {
-    city.drawFrame();
+    drawFrame(*demo.city, demo.camera);
+    demo.window->swapBuffers();
     glFinish();
   }
   countFrames(state);

@@ -4,20 +4,22 @@
 // threads of its own.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "app/gl_api.h"
-#include "support/gl_context.h"
+#include "app/offscreen_context.h"
+#include "gl/gl_api.h"
 #include "texture/surface_texture.h"
+#include "texture/upload.h"
 
 namespace {
 
 const PackedColour BaseColour = packColour(180, 120, 90, 255);
+constexpr int32_t ContextSize = 64;
 
-test_support::GlContext& context() {
-  static test_support::GlContext* const shared = new test_support::GlContext();
+// The process's one context, made on first use and kept to the end.
+platform::Window& context() {
+  static platform::Window* const shared = openOffscreenContext(ContextSize, ContextSize).release();
   return *shared;
 }
 
@@ -31,10 +33,12 @@ void constructBench(benchmark::State& state) {
   context();
   const SurfaceKind kind = static_cast<SurfaceKind>(state.range(0));
   const int style = static_cast<int>(state.range(1));
-  unsigned seed = 1;
+  uint32_t seed = 1;
   for (auto _ : state) {
-    srand(seed++);
-    auto texture = std::make_unique<SurfaceTexture>(kind, style, BaseColour);
+    RandomGenerator random(seed++);
+    auto texture = std::make_unique<SurfaceTexture>(kind, style, BaseColour, random);
+    uploadSurface(*texture);
+    bindSurface(*texture);
     glFinish();
     state.PauseTiming();
     releaseTextures(*texture);
@@ -47,11 +51,11 @@ void constructBench(benchmark::State& state) {
 void uploadAndBindBench(benchmark::State& state) {
   context();
   auto texture = std::make_unique<SurfaceTexture>();
-  srand(1);
-  paintSurface(*texture, SurfaceKind::Side, 2, BaseColour);
+  RandomGenerator random(1);
+  paintSurface(*texture, SurfaceKind::Side, 2, BaseColour, random);
   for (auto _ : state) {
-    texture->upload();
-    texture->bind();
+    uploadSurface(*texture);
+    bindSurface(*texture);
     glFinish();
     state.PauseTiming();
     releaseTextures(*texture);

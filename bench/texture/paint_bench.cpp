@@ -3,8 +3,8 @@
 // scatter (0..49 hundred groups) averages over its range.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "texture/surface_texture.h"
 
@@ -19,27 +19,28 @@ void setLabels(benchmark::State& state) {
 }
 
 // Paints from the next seed on every iteration with the given work.
-template <void (*Paint)(SurfaceTexture&, SurfaceKind, int)>
+template <void (*Paint)(SurfaceTexture&, SurfaceKind, int, RandomGenerator&)>
 void paintBench(benchmark::State& state) {
   const SurfaceKind kind = static_cast<SurfaceKind>(state.range(0));
   const int style = static_cast<int>(state.range(1));
   auto texture = std::make_unique<SurfaceTexture>();
-  unsigned seed = 1;
+  uint32_t seed = 1;
   for (auto _ : state) {
-    srand(seed++);
-    Paint(*texture, kind, style);
+    RandomGenerator random(seed++);
+    Paint(*texture, kind, style, random);
     benchmark::DoNotOptimize(texture->normalPlane[0]);
     benchmark::DoNotOptimize(texture->heightPlane[0]);
   }
   setLabels(state);
 }
 
-void paintAll(SurfaceTexture& texture, SurfaceKind kind, int style) {
-  paintSurface(texture, kind, style, BaseColour);
+void paintAll(SurfaceTexture& texture, SurfaceKind kind, int style, RandomGenerator& random) {
+  paintSurface(texture, kind, style, BaseColour, random);
 }
 
-void paintDesignOnly(SurfaceTexture& texture, SurfaceKind kind, int style) {
-  texture.paintDesign(kind, style, BaseColour);
+void paintDesignOnly(SurfaceTexture& texture, SurfaceKind kind, int style,
+                     RandomGenerator& random) {
+  texture.paintDesign(kind, style, BaseColour, random);
 }
 
 void designArguments(benchmark::internal::Benchmark* bench) {
@@ -49,8 +50,8 @@ void designArguments(benchmark::internal::Benchmark* bench) {
 
 void deriveNormalsBench(benchmark::State& state) {
   auto texture = std::make_unique<SurfaceTexture>();
-  srand(1);
-  texture->paintDesign(SurfaceKind::Side, 2, BaseColour);
+  RandomGenerator random(1);
+  texture->paintDesign(SurfaceKind::Side, 2, BaseColour, random);
   for (auto _ : state) {
     texture->deriveNormals();
     benchmark::DoNotOptimize(texture->normalPlane[0]);
@@ -69,16 +70,17 @@ void flipColourPlaneBench(benchmark::State& state) {
 void scatterHundredBench(benchmark::State& state) {
   auto texture = std::make_unique<SurfaceTexture>();
   texture->fill(BaseColour);
-  srand(1);
+  RandomGenerator random(1);
   for (auto _ : state) {
-    texture->scatterBumps(1, 10, 0.1f);
+    texture->scatterBumps(1, 10, 0.1f, random);
     benchmark::DoNotOptimize(texture->heightPlane[0]);
   }
 }
 
-void randBench(benchmark::State& state) {
-  srand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(rand());
+// One draw of the city's generator.
+void nextDrawBench(benchmark::State& state) {
+  RandomGenerator random(1);
+  for (auto _ : state) benchmark::DoNotOptimize(random.next());
 }
 
 }  // namespace
@@ -88,4 +90,4 @@ BENCHMARK(paintBench<paintDesignOnly>)->Name("paintDesign")->Apply(designArgumen
 BENCHMARK(deriveNormalsBench)->Unit(benchmark::kMicrosecond);
 BENCHMARK(flipColourPlaneBench)->Unit(benchmark::kMicrosecond);
 BENCHMARK(scatterHundredBench)->Unit(benchmark::kMicrosecond);
-BENCHMARK(randBench);
+BENCHMARK(nextDrawBench);

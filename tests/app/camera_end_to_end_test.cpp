@@ -1,27 +1,26 @@
 // The camera keys on the real binary: a generated city in a real X window
-// under its own Xvfb, real key presses from xdotool, the window's picture
-// read back from the X server. The city's centre point, a 5-pixel square in
-// the open ground around the origin, shows where the scene has gone.
+// under its own Xvfb, real key presses through the X server (XTest), the
+// window's picture read back from the server. The city's centre point, a
+// 5-pixel square in the open ground around the origin, shows where the scene
+// has gone.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/demo_process.h"
+#include "support/process.h"
+#include "support/x_driver.h"
 #include "support/xvfb_server.h"
 
-// Last: Xlib's macros (None, Bool, ...) clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
+
+using test_support::WindowPicture;
 
 const char* const Title = "OpenGL Sample";
 constexpr int ClientWidth = 800;
@@ -41,37 +40,29 @@ constexpr int Sky[3] = {102, 153, 230};
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(PollMilliseconds)); }
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB, rows from the top
-
-  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-  bool isSky(int x, int y) const {
-    const uint32_t p = at(x, y);
-    const int c[3] = {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(c[i] - Sky[i]) > 1) return false;
-    return true;
-  }
-  bool operator==(const Picture& other) const { return rgb == other.rgb; }
-};
+bool isSky(const WindowPicture& picture, int x, int y) {
+  const uint32_t p = picture.at(x, y);
+  const int c[3] = {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(c[i] - Sky[i]) > 1) return false;
+  return true;
+}
 
 struct Point {
   double x, y;
 };
 
 // The 5 x 5 square of one colour, not sky, with sky all round it.
-std::optional<Point> centrePoint(const Picture& picture) {
+std::optional<Point> centrePoint(const WindowPicture& picture) {
   constexpr int Size = 5;
   for (int y = 1; y + Size < picture.height; ++y) {
     for (int x = 1; x + Size < picture.width; ++x) {
-      if (picture.isSky(x, y) || !picture.isSky(x - 1, y) || !picture.isSky(x, y - 1)) continue;
+      if (isSky(picture, x, y) || !isSky(picture, x - 1, y) || !isSky(picture, x, y - 1)) continue;
       bool square = true;
       for (int j = -1; j <= Size && square; ++j) {
         for (int i = -1; i <= Size && square; ++i) {
           const bool ring = i < 0 || j < 0 || i == Size || j == Size;
-          square = ring ? picture.isSky(x + i, y + j) : picture.at(x + i, y + j) == picture.at(x, y);
+          square = ring ? isSky(picture, x + i, y + j) : picture.at(x + i, y + j) == picture.at(x, y);
         }
       }
       if (square) return Point{x + Size / 2.0, y + Size / 2.0};
@@ -80,55 +71,24 @@ std::optional<Point> centrePoint(const Picture& picture) {
   return std::nullopt;
 }
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("cannot run " + command);
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  pclose(pipe);
-  return output;
-}
-
 class CameraOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    demo.emplace(std::vector<test_support::EnvironmentChange>{{"DISPLAY", xvfb.display()},
-                                                                {"SDL_VIDEODRIVER", std::nullopt}});
-    display = XOpenDisplay(xvfb.display().c_str());
-    ASSERT_NE(display, nullptr);
-  }
-  void TearDown() override {
-    if (display) XCloseDisplay(display);
+    demo.emplace(test_support::Command{test_support::demoBinary(),
+                                       {},
+                                       {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}}});
   }
 
-  std::string xdotool(const std::string& arguments) {
-    return run("DISPLAY=" + xvfb.display() + " xdotool " + arguments + " 2>/dev/null");
-  }
-
+  // The demo's window, while the demo runs.
   bool findWindow() {
     for (int poll = 0; poll < FirstFramePolls && demo->running(); ++poll) {
-      const std::string id = xdotool("search --onlyvisible --name '^" + std::string(Title) + "$'");
-      if (!id.empty()) {
-        window = std::strtoul(id.c_str(), nullptr, 10);
-        return true;
-      }
+      if (driver.waitForWindow(Title, 1)) return true;
       pause();
     }
     return false;
   }
 
-  Picture capture() {
-    Picture picture;
-    XImage* image = XGetImage(display, window, 0, 0, ClientWidth, ClientHeight, AllPlanes, ZPixmap);
-    if (!image) return picture;
-    picture.width = ClientWidth;
-    picture.height = ClientHeight;
-    for (int y = 0; y < ClientHeight; ++y)
-      for (int x = 0; x < ClientWidth; ++x) picture.rgb.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-    XDestroyImage(image);
-    return picture;
-  }
+  WindowPicture capture() { return driver.capture(); }
 
   // Waits for the first frame of the city: the progress screen has no sky.
   std::optional<Point> firstFrame() {
@@ -141,12 +101,12 @@ class CameraOnXvfb : public ::testing::Test {
   }
 
   // The picture once SettledCaptures captures in a row agree.
-  Picture settled() {
-    Picture last = capture();
+  WindowPicture settled() {
+    WindowPicture last = capture();
     int agreeing = 1;
     for (int poll = 0; poll < SettlePolls && agreeing < SettledCaptures; ++poll) {
       pause();
-      Picture next = capture();
+      WindowPicture next = capture();
       agreeing = next == last ? agreeing + 1 : 1;
       last = std::move(next);
     }
@@ -154,32 +114,35 @@ class CameraOnXvfb : public ::testing::Test {
   }
 
   // No key held: a while later the window shows the very same picture.
-  bool staysAsItIs(const Picture& picture) {
+  bool staysAsItIs(const WindowPicture& picture) {
     for (int i = 0; i < SettledCaptures; ++i) pause();
     return capture() == picture;
   }
 
   // Holds the key until the centre point has travelled far enough (or gone).
-  void holdUntilMoved(const char* key, Point from) {
-    xdotool(std::string("keydown --window ") + std::to_string(window) + " " + key);
+  void holdUntilMoved(unsigned long keysym, Point from) {
+    const uint8_t key = driver.keycodeOf(keysym);
+    driver.pressKey(key);
+    driver.sync();
     for (int poll = 0; poll < KeyHeldPolls; ++poll) {
       pause();
       const std::optional<Point> at = centrePoint(capture());
       if (!at || std::hypot(at->x - from.x, at->y - from.y) >= Travel) break;
     }
-    xdotool(std::string("keyup --window ") + std::to_string(window) + " " + key);
+    driver.releaseKey(key);
+    driver.sync();
   }
 
   test_support::XvfbServer xvfb;
-  std::optional<test_support::DemoProcess> demo;
-  Display* display = nullptr;
-  ::Window window = 0;
+  test_support::XDriver driver{xvfb.display()};
+  std::optional<test_support::Process> demo;
 };
 
 // W, A and F, each held and let go, from where the last one left the scene.
 TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
   ASSERT_TRUE(findWindow()) << demo->standardError();
-  xdotool("windowfocus --sync " + std::to_string(window));
+  driver.focusWindow();
+  driver.sync();
   const std::optional<Point> start = firstFrame();
   ASSERT_TRUE(start) << "no city frame with its centre point; " << demo->standardError();
   // At the start the camera hangs over (-20, -20): the centre is drawn
@@ -189,14 +152,16 @@ TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
   EXPECT_TRUE(staysAsItIs(settled())) << "the picture changes with no key held";
 
   struct Case {
+    unsigned long keysym;
     const char* key;
     const char* motion;
   };
   Point from = *start;
-  for (const Case& c : {Case{"w", "towards the bottom"}, Case{"a", "to the right"}, Case{"f", "nearer"}}) {
+  for (const Case& c : {Case{XK_w, "w", "towards the bottom"}, Case{XK_a, "a", "to the right"},
+                        Case{XK_f, "f", "nearer"}}) {
     SCOPED_TRACE(c.key);
-    holdUntilMoved(c.key, from);
-    const Picture still = settled();
+    holdUntilMoved(c.keysym, from);
+    const WindowPicture still = settled();
     const std::optional<Point> stopped = centrePoint(still);
     ASSERT_TRUE(stopped) << "centre point lost";
     const double dx = stopped->x - from.x;

@@ -4,45 +4,49 @@
 // line on stderr naming the cause.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "support/demo_process.h"
+#include "support/process.h"
+#include "support/x_driver.h"
 #include "support/xvfb_server.h"
-#include "x_driver.h"
 
 namespace {
 
-using test_support::DemoProcess;
+using test_support::Command;
+using test_support::Process;
 using test_support::ProcessEnd;
+using test_support::XDriver;
 
 const char* const Title = "OpenGL Sample";
 // Watchdogs against a hang, not measurements.
 constexpr int WindowPolls = 3000;  // 10 ms apart
-constexpr int EndLimitMilliseconds = 30000;
+constexpr std::chrono::seconds EndLimit{30};
 
 class DemoOnXvfb : public ::testing::Test {
  protected:
   void startDemo(std::vector<test_support::EnvironmentChange> environment = {}) {
     environment.push_back({"DISPLAY", xvfb.display()});
     environment.push_back({"SDL_VIDEODRIVER", std::nullopt});
-    demo.emplace(environment);
+    demo.emplace(Command{test_support::demoBinary(), {}, environment});
   }
 
   void expectEndedWith(int exitCode) {
-    const ProcessEnd end = demo->waitForEnd(EndLimitMilliseconds);
-    EXPECT_FALSE(end.timedOut);
-    EXPECT_TRUE(end.exited) << "killed by signal " << end.signal;
+    const ProcessEnd end = demo->waitForEnd(EndLimit);
+    EXPECT_TRUE(end.exited && !end.timedOut) << end;
     EXPECT_EQ(end.exitCode, exitCode) << demo->standardError();
   }
 
   test_support::XvfbServer xvfb;
-  std::optional<DemoProcess> demo;
+  std::optional<Process> demo;
 };
 
 TEST_F(DemoOnXvfb, WindowAppearsWithItsTitleAndClosingItEndsWithCodeOne) {
   startDemo();
-  storm::XDriver driver(xvfb.display());
+  XDriver driver(xvfb.display());
   ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
   // No window manager reports a frame here, so the client area is 800 x 600.
   int width = 0, height = 0;
@@ -59,7 +63,7 @@ TEST_F(DemoOnXvfb, WindowAppearsWithItsTitleAndClosingItEndsWithCodeOne) {
 TEST_F(DemoOnXvfb, SigtermAndSigintEndTheRunLikeClosing) {
   for (int signal : {SIGTERM, SIGINT}) {
     startDemo();
-    storm::XDriver driver(xvfb.display());
+    XDriver driver(xvfb.display());
     ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
     demo->sendSignal(signal);
     expectEndedWith(1);
@@ -80,12 +84,10 @@ TEST_F(DemoOnXvfb, AMissingExtensionEndsWithCodeTwoAndOneLineNamingIt) {
 }
 
 TEST(DemoWithoutDisplay, EndsWithCodeTwoAndOneLineInsteadOfRunningInvisibly) {
-  DemoProcess demo({{"DISPLAY", std::nullopt},
-                    {"WAYLAND_DISPLAY", std::nullopt},
-                    {"SDL_VIDEODRIVER", std::nullopt}});
-  const ProcessEnd end = demo.waitForEnd(EndLimitMilliseconds);
-  EXPECT_FALSE(end.timedOut);
-  EXPECT_TRUE(end.exited);
+  Process demo(Command{test_support::demoBinary(), {},
+                       test_support::withoutDisplay({{"SDL_VIDEODRIVER", std::nullopt}})});
+  const ProcessEnd end = demo.waitForEnd(EndLimit);
+  EXPECT_TRUE(end.exited && !end.timedOut) << end;
   EXPECT_EQ(end.exitCode, 2);
   const auto lines = test_support::linesOf(demo.standardError());
   ASSERT_EQ(lines.size(), 1u) << demo.standardError();

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/fragment_program.h"
-#include "app/gl_api.h"
 #include "app/gl_context.h"
+#include "gl/gl_api.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/fragment_program.h"
-#include "app/gl_api.h"
 #include "app/gl_context.h"
 #include "app/shell.h"
+#include "gl/gl_api.h"
 #include "support/gl_context.h"
+#include "support/probes.h"
 #include "support/scripted_window.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(RenderState, EntryPointsAreTheContextsOwn) {
   };
   for (const auto& [name, entryPoint] : stored) {
     EXPECT_NE(entryPoint, nullptr) << name;
-    EXPECT_EQ(entryPoint, context.window()->procAddress(name)) << name;
+    EXPECT_EQ(entryPoint, context.window().procAddress(name)) << name;
   }
 }
 
@@ -129,7 +130,7 @@ TEST_F(RenderState, ProgramIsBoundAndLoadedWithoutError) {
   EXPECT_EQ(errorPosition, -1);
   EXPECT_NE(programName, 0u);
   auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(
-      context.window()->procAddress("glGetProgramivARB"));
+      context.window().procAddress("glGetProgramivARB"));
   ASSERT_NE(getProgramiv, nullptr);
   GLint value = 0;
   getProgramiv(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_BINDING_ARB, &value);
@@ -144,8 +145,8 @@ TEST_F(RenderState, SwapsAreCountedAndTheFrameReadsBackAfterTheSwap) {
   glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   test_support::Pixels beforeSwap;
-  context.countingWindow().beforeSwap = [&] { beforeSwap = context.readPixels(); };
-  context.window()->swapBuffers();
+  context.beforeSwap() = [&] { beforeSwap = context.readPixels(); };
+  context.window().swapBuffers();
   EXPECT_EQ(context.swapCount(), 1);
   const test_support::Pixels afterSwap = context.readPixels();
   ASSERT_EQ(beforeSwap.width, 64);

@@ -1,68 +1,33 @@
-// A building constructed and drawn in a real Mesa context.
+// A building drawn in a real Mesa context, its surfaces uploaded first.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <vector>
 
-#include "app/gl_api.h"
 #include "building/building.h"
+#include "gl/gl_api.h"
 #include "support/gl_context.h"
+#include "support/kept.h"
 #include "texture/surface_texture.h"
+#include "texture/upload.h"
 
 namespace {
 
 constexpr Point2 Corners[4] = {{0, 0}, {0, 25}, {25, 25}, {25, 0}};
 
-// Buildings are never freed, by design; kept reachable so the leak checker
-// sees no loss.
-Building& construct(float height) {
-  static std::vector<Building*>* const kept = new std::vector<Building*>;
-  kept->push_back(new Building(Corners[0], Corners[1], Corners[2], Corners[3], height));
-  return *kept->back();
-}
-
-bool samePlanes(const SurfaceTexture& a, const SurfaceTexture& b) {
-  return std::memcmp(a.colourPlane, b.colourPlane, sizeof a.colourPlane) == 0 &&
-         std::memcmp(a.heightPlane, b.heightPlane, sizeof a.heightPlane) == 0;
+// Painted from the seed in memory, then both surfaces uploaded.
+Building& uploadedBuilding(unsigned seed, float height) {
+  RandomGenerator random(seed);
+  Building& building = test_support::keep(
+      new Building(Corners[0], Corners[1], Corners[2], Corners[3], height, random));
+  uploadSurface(*building.capTexture);
+  uploadSurface(*building.sideTexture);
+  return building;
 }
 
 class BuildingInContext : public ::testing::Test {
  protected:
   test_support::GlContext context;
 };
-
-// Style, then palette, then the cap texture's draws, then the side's: the
-// same draws made one by one give the same building, texel by texel.
-TEST_F(BuildingInContext, ConstructionDrawsStyleColourCapThenSide) {
-  struct Case {
-    unsigned seed;
-    float height;
-  };
-  for (const Case& c : {Case{11, 50.0f}, Case{12, 50.0f}, Case{13, 120.0f}, Case{14, 120.0f}}) {
-    srand(c.seed);
-    const Building& building = construct(c.height);
-    const int nextAfterBuilding = rand();
-
-    srand(c.seed);
-    const int32_t style = drawStyle(c.height);
-    const PackedColour colour = randomPaletteColour(drawPaletteKind(style));
-    auto cap = std::make_unique<SurfaceTexture>();
-    paintSurface(*cap, SurfaceKind::Cap, style, colour);
-    auto side = std::make_unique<SurfaceTexture>();
-    paintSurface(*side, SurfaceKind::Side, style, colour);
-
-    EXPECT_EQ(rand(), nextAfterBuilding) << "seed " << c.seed;
-    EXPECT_EQ(building.style, style);
-    EXPECT_EQ(building.baseColour, colour);
-    EXPECT_TRUE(samePlanes(*building.capTexture, *cap)) << "seed " << c.seed;
-    EXPECT_TRUE(samePlanes(*building.sideTexture, *side)) << "seed " << c.seed;
-    EXPECT_EQ(building.lightPhase, 0.0f);
-    EXPECT_NE(building.capTexture->colourTexture, building.sideTexture->colourTexture);
-  }
-}
 
 GLint activeUnit() {
   GLint unit = 0;
@@ -90,8 +55,7 @@ void currentTexCoord(GLenum unit, GLfloat (&coord)[4]) {
 // the phase after its own step, the eye vector on set 2, the side texture
 // on units 0 and 1, and the last side's normal and corner.
 TEST_F(BuildingInContext, DrawAdvancesTheLightAndEndsOnTheSides) {
-  srand(5);
-  Building& building = construct(45.0f);
+  Building& building = uploadedBuilding(5, 45.0f);
   const Float3 eye = {0.25f, 0.5f, 0.75f};
   building.draw(eye);
   building.draw(eye);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 
-#include "city/draw_count.h"
+#include "support/draws.h"
+#include "support/kept.h"
+#include "support/surfaces.h"
+#include "texture/surface_texture.h"
 
 namespace {
+
+using test_support::seedWhoseFirstDrawIs;
 
 struct Lot {
   Point2 c[4];
@@ -126,29 +131,18 @@ TEST(BuildingGeometry, ZeroLengthSideHasNoRepeatsAcrossAndFacesUp) {
   expectNear(b.sideNormal[0], {0, 1, 0});
 }
 
-TEST(BuildingGeometry, GeometryOnlyBuildingDrawsNoNumberAndHasNoTextures) {
-  srand(7);
-  const int first = rand();
-  srand(7);
+// The geometry takes no generator, so it draws no number.
+TEST(BuildingGeometry, GeometryOnlyBuildingHasNoTextures) {
   const Building b = geometryOf(WorkedExample);
-  EXPECT_EQ(rand(), first);
   EXPECT_EQ(b.lightPhase, 0.0f);
   EXPECT_EQ(b.capTexture, nullptr);
   EXPECT_EQ(b.sideTexture, nullptr);
 }
 
-// How many rand() calls `action` made after srand(seed).
-template <typename Action>
-int drawsMadeBy(unsigned seed, Action action) {
-  srand(seed);
-  action();
-  return drawsSinceSeed(seed);
-}
-
 TEST(BuildingChoices, StyleFromHeightAndOneDraw) {
   struct Case {
     float height;
-    int remainder;  // of rand() % 4
+    int remainder;  // of the first draw % 4
     int style;
     int draws;
   };
@@ -158,10 +152,9 @@ TEST(BuildingChoices, StyleFromHeightAndOneDraw) {
       {0.0f, 0, 1, 1},  {400.0f, 1, 3, 0},
   };
   for (const Case& c : cases) {
-    const unsigned seed = seedWhoseFirstDrawIs(c.remainder, 4);
-    int style = 0;
-    EXPECT_EQ(drawsMadeBy(seed, [&] { style = drawStyle(c.height); }), c.draws)
-        << "height " << c.height;
+    RandomGenerator random(seedWhoseFirstDrawIs(c.remainder, 4));
+    const int style = drawStyle(c.height, random);
+    EXPECT_EQ(random.drawCount(), uint64_t(c.draws)) << "height " << c.height;
     EXPECT_EQ(style, c.style) << "height " << c.height << " remainder " << c.remainder;
   }
 }
@@ -169,7 +162,7 @@ TEST(BuildingChoices, StyleFromHeightAndOneDraw) {
 TEST(BuildingChoices, PaletteFromStyleAndOneDrawForStyleThree) {
   struct Case {
     int style;
-    int remainder;  // of rand() % 2
+    int remainder;  // of the first draw % 2
     PaletteKind kind;
     int draws;
   };
@@ -179,11 +172,49 @@ TEST(BuildingChoices, PaletteFromStyleAndOneDrawForStyleThree) {
       {3, 1, PaletteKind::Green, 1}, {3, 0, PaletteKind::Blue, 1},
   };
   for (const Case& c : cases) {
-    const unsigned seed = seedWhoseFirstDrawIs(c.remainder, 2);
-    PaletteKind kind = PaletteKind::Grey;
-    EXPECT_EQ(drawsMadeBy(seed, [&] { kind = drawPaletteKind(c.style); }), c.draws)
-        << "style " << c.style;
+    RandomGenerator random(seedWhoseFirstDrawIs(c.remainder, 2));
+    const PaletteKind kind = drawPaletteKind(c.style, random);
+    EXPECT_EQ(random.drawCount(), uint64_t(c.draws)) << "style " << c.style;
     EXPECT_EQ(kind, c.kind) << "style " << c.style << " remainder " << c.remainder;
+  }
+}
+
+constexpr Point2 Corners[4] = {{0, 0}, {0, 25}, {25, 25}, {25, 0}};
+
+// Style, then palette, then the cap texture's draws, then the side's: the
+// same draws made one by one give the same building, texel by texel, all in
+// memory (no texture uploaded yet).
+TEST(BuildingChoices, ConstructionDrawsStyleColourCapThenSide) {
+  struct Case {
+    unsigned seed;
+    float height;
+  };
+  for (const Case& c : {Case{11, 50.0f}, Case{12, 50.0f}, Case{13, 120.0f}, Case{14, 120.0f}}) {
+    SCOPED_TRACE(c.seed);
+    RandomGenerator constructing(c.seed);
+    const Building& building = test_support::keep(
+        new Building(Corners[0], Corners[1], Corners[2], Corners[3], c.height, constructing));
+
+    RandomGenerator random(c.seed);
+    const int32_t style = drawStyle(c.height, random);
+    const PackedColour colour = randomPaletteColour(drawPaletteKind(style, random), random);
+    auto cap = std::make_unique<SurfaceTexture>();
+    paintSurface(*cap, SurfaceKind::Cap, style, colour, random);
+    auto side = std::make_unique<SurfaceTexture>();
+    paintSurface(*side, SurfaceKind::Side, style, colour, random);
+
+    EXPECT_EQ(constructing.drawCount(), random.drawCount());
+    EXPECT_EQ(constructing.next(), random.next());
+    EXPECT_EQ(building.style, style);
+    EXPECT_EQ(building.baseColour, colour);
+    EXPECT_TRUE(test_support::samePlanes(*building.capTexture, *cap));
+    EXPECT_TRUE(test_support::samePlanes(*building.sideTexture, *side));
+    EXPECT_EQ(building.lightPhase, 0.0f);
+    EXPECT_NE(building.capTexture, building.sideTexture);
+    for (const SurfaceTexture* surface : {building.capTexture, building.sideTexture}) {
+      EXPECT_EQ(surface->colourTexture, 0u);
+      EXPECT_EQ(surface->normalTexture, 0u);
+    }
   }
 }
 

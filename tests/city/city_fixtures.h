@@ -1,32 +1,38 @@
 #pragma once
-// Cities for the tests. The scene is never freed, by design: tests keep
-// every city they make reachable from a global, so the leak checker sees no
-// loss.
+// Cities for the tests, made in memory and kept to the end of the process
+// (the scene is never freed, by design).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <vector>
+#include <cstdint>
+#include <cstring>
 
 #include "city/city.h"
+#include "support/kept.h"
+#include "support/surfaces.h"
 
-inline City& keepCity(City* city) {
-  static std::vector<City*>* const kept = new std::vector<City*>;
-  kept->push_back(city);
-  return *city;
+// Hears nothing: generation in memory alone, as city-export does it.
+inline GenerationObserver& nobody() {
+  static GenerationObserver observer;
+  return observer;
 }
 
-// The constants and camera start, no streets, no buildings.
-inline City& newEmptyCity() { return keepCity(new City(nullptr, nullptr)); }
+inline City& keepCity(City* city) { return test_support::keep(city); }
+
+// The constants, no streets, no buildings.
+inline City& newEmptyCity() { return keepCity(new City()); }
+
+// The whole city of a seed.
+inline City& newCity(uint32_t seed) { return keepCity(new City(seed, nobody())); }
 
 // Levels one to four of the layout from a seed: every street, no building.
-inline City& newStreetsOnlyCity(unsigned seed) {
+inline City& newStreetsOnlyCity(uint32_t seed) {
   City& city = newEmptyCity();
-  srand(seed);
+  Generation generation(seed, nobody());
   city.addAvenues(city.avenueCount, city.innerRadius, city.outerRadius, city.jitterBase,
-                  city.avenueSegments);
-  city.addWedges(city.jitterBase);
-  city.addRingBlocks(city.jitterBase);
-  city.addCrossBlocks(city.jitterBase);
+                  city.avenueSegments, generation);
+  city.addWedges(city.jitterBase, generation);
+  city.addRingBlocks(city.jitterBase, generation);
+  city.addCrossBlocks(city.jitterBase, generation);
   return city;
 }
 
@@ -38,4 +44,15 @@ inline void expectStreetCounts(const City& city) {
   EXPECT_EQ(city.crossSides.size(), 46u);
   EXPECT_EQ(city.lanes.size(), 184u);
   EXPECT_EQ(city.laneSides.size(), 184u);
+}
+
+// Style, colour, geometry and both surfaces, byte for byte.
+inline bool sameBuilding(const Building& a, const Building& b) {
+  return a.style == b.style && a.baseColour == b.baseColour &&
+         std::memcmp(a.bottom, b.bottom, sizeof a.bottom) == 0 &&
+         std::memcmp(a.top, b.top, sizeof a.top) == 0 &&
+         std::memcmp(a.sideNormal, b.sideNormal, sizeof a.sideNormal) == 0 &&
+         std::memcmp(a.sideTexCoord, b.sideTexCoord, sizeof a.sideTexCoord) == 0 &&
+         test_support::samePlanes(*a.capTexture, *b.capTexture) &&
+         test_support::samePlanes(*a.sideTexture, *b.sideTexture);
 }

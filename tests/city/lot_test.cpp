@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "city/city.h"
+#include "city_fixtures.h"
+#include "support/draws.h"
+
 namespace {
 
 TEST(Lot, FootprintKeepsSixTenthsOfEachCornersDistanceFromTheCentre) {
@@ -54,6 +58,60 @@ TEST(Lot, HeightAtTheOriginIsFinite) {
   EXPECT_EQ(lotHeight({1e-30f, 0.0f}, 256, FollowingLotWeight), 40000.0f / 8.0f + 64.0f);
   EXPECT_EQ(lotHeight({1.0f, 0.0f}, 256, FollowingLotWeight), 40000.0f / 8.0f + 64.0f);
   EXPECT_EQ(lotHeight({2.0f, 0.0f}, 256, FollowingLotWeight), 40000.0f / 16.0f + 64.0f);
+}
+
+TEST(Lot, ALotBecomesAShrunkenBuildingWhoseHeightFollowsTheDraw) {
+  const Point2 lot[4] = {{100.0f, 0.0f}, {110.0f, 0.0f}, {110.0f, 10.0f}, {100.0f, 10.0f}};
+  const Point2 footprint[4] = {{102.0f, 2.0f}, {108.0f, 2.0f}, {108.0f, 8.0f}, {102.0f, 8.0f}};
+  struct Case {
+    int draw;
+    float weight;
+    double height;
+  };
+  const Case cases[] = {{0, 40000.0f, 99.67}, {256, 40000.0f, 111.57}, {1023, 40000.0f, 147.19},
+                        {0, 640.0f, 64.57},   {256, 640.0f, 64.76},    {1023, 640.0f, 65.33}};
+  City& city = newEmptyCity();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.draw);
+    SCOPED_TRACE(c.weight);
+    Generation generation(test_support::seedWhoseFirstDrawIs(c.draw, 1024), nobody());
+    city.addBuilding(lot[0], lot[1], lot[2], lot[3], c.weight, generation);
+    const Building& b = *city.buildings.back();
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(b.bottom[i].x, footprint[i].x);
+      EXPECT_FLOAT_EQ(b.bottom[i].y, footprint[i].y);
+    }
+    EXPECT_NEAR(b.top[0].z, c.height, 0.005);
+  }
+  EXPECT_EQ(city.buildings.size(), 6u);
+}
+
+double signedArea(const Building& b) {
+  double area = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    const Float3& p = b.bottom[i];
+    const Float3& q = b.bottom[(i + 1) % 4];
+    area += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+  }
+  return area / 2.0;
+}
+
+// One split from PA[0] to PB[0]: a low first lot back to the streets'
+// starts, turning the other way, and a tall last lot on to their ends.
+TEST(Lot, ALaneBlockIsCutIntoAFirstAndALastLot) {
+  City& city = newEmptyCity();
+  // No jitter: the streets' points do not depend on their draws.
+  RandomGenerator streets(1);
+  Street a({300.0f, 0.0f}, {301.0f, 40.0f}, 2, 0.0f, streets);
+  Street b({320.0f, 0.0f}, {321.0f, 40.0f}, 2, 0.0f, streets);
+  Generation generation(8, nobody());
+  city.addLots(&a, &b, 1, generation);
+  ASSERT_EQ(city.buildings.size(), 2u);
+  const Building& first = *city.buildings[0];
+  const Building& last = *city.buildings[1];
+  EXPECT_LT(first.top[0].z, 64.0f + 640.0f * 1.75f / (8.0f * 290.0f));
+  EXPECT_GT(last.top[0].z, 64.0f + 40000.0f * 0.75f / (8.0f * 330.0f));
+  EXPECT_LT(signedArea(first) * signedArea(last), 0.0);
 }
 
 }  // namespace

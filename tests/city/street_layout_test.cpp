@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "city/city.h"
-#include "city/draw_count.h"
-#include "city/city_fixtures.h"
+#include "city_fixtures.h"
 
 namespace {
 
@@ -20,7 +18,7 @@ bool sameEnds(const Street& s) { return s.start.x == s.end.x; }
 bool samePoint(Point2 a, Point2 b) { return a.x == b.x && a.y == b.y; }
 
 
-TEST(CityRecord, StartsWithItsConstantsAndCamera) {
+TEST(CityRecord, StartsWithItsConstants) {
   const City& city = newEmptyCity();
   EXPECT_EQ(city.avenueCount, 6);
   EXPECT_EQ(city.avenueSegments, 5);
@@ -31,13 +29,6 @@ TEST(CityRecord, StartsWithItsConstantsAndCamera) {
   EXPECT_EQ(city.innerRadius, 64.0f);
   EXPECT_EQ(city.outerRadius, 800.0f);
   EXPECT_EQ(city.jitterBase, 16.0f);
-  EXPECT_EQ(city.offsetX, 20.0f);
-  EXPECT_EQ(city.offsetY, 20.0f);
-  EXPECT_EQ(city.offsetZ, -300.0f);
-  EXPECT_EQ(city.moveStep, 2.0f);
-  EXPECT_EQ(city.angleX, 0.0f);
-  EXPECT_EQ(city.angleY, 0.0f);
-  EXPECT_EQ(city.angleZ, 0.0f);
   EXPECT_TRUE(city.avenues.empty() && city.buildings.empty());
 }
 
@@ -153,11 +144,11 @@ TEST(StreetLevels, JitterFollowsTheLevelAndTheBlock) {
 
 TEST(Subdivision, RingStreetsJoinTwoAvenuesByDistance) {
   City& city = newEmptyCity();
-  srand(1);
-  city.addAvenues(6, 64.0f, 800.0f, 16.0f, 5);
-  srand(42);
-  city.addRingStreets(city.avenues[0], city.avenues[1], 4, 8.0f);
-  EXPECT_EQ(drawsSinceSeed(42), 32);
+  Generation avenues(1, nobody());
+  city.addAvenues(6, 64.0f, 800.0f, 16.0f, 5, avenues);
+  Generation generation(42, nobody());
+  city.addRingStreets(city.avenues[0], city.avenues[1], 4, 8.0f, generation);
+  EXPECT_EQ(generation.random.drawCount(), 32u);
   ASSERT_EQ(city.ringStreets.size(), 4u);
   for (size_t j = 0; j < 4; ++j) {
     EXPECT_EQ(city.ringStreets[j]->points.size(), 5u);
@@ -170,11 +161,12 @@ TEST(Subdivision, RingStreetsJoinTwoAvenuesByDistance) {
 
 TEST(Subdivision, CrossStreetsAndLanesComeWithTwoExactSides) {
   City& city = newEmptyCity();
-  const Street a({100.0f, 0.0f}, {0.0f, 100.0f}, 4, 8.0f);
-  const Street b({200.0f, 0.0f}, {0.0f, 200.0f}, 4, 8.0f);
-  srand(9);
-  city.addCrossStreets(const_cast<Street*>(&a), const_cast<Street*>(&b), 3, 4.0f);
-  EXPECT_EQ(drawsSinceSeed(9), 6 + 3 * 4);
+  RandomGenerator streets(1);
+  const Street a({100.0f, 0.0f}, {0.0f, 100.0f}, 4, 8.0f, streets);
+  const Street b({200.0f, 0.0f}, {0.0f, 200.0f}, 4, 8.0f, streets);
+  Generation crossing(9, nobody());
+  city.addCrossStreets(const_cast<Street*>(&a), const_cast<Street*>(&b), 3, 4.0f, crossing);
+  EXPECT_EQ(crossing.random.drawCount(), 6u + 3 * 4);
   ASSERT_EQ(city.crossSides.size(), 2u);
   ASSERT_EQ(city.crossStreets.size(), 3u);
   EXPECT_TRUE(samePoint(city.crossSides[0]->start, a.start));
@@ -187,9 +179,9 @@ TEST(Subdivision, CrossStreetsAndLanesComeWithTwoExactSides) {
     EXPECT_FALSE(lessByAngle(city.crossStreets[j]->end, city.crossStreets[j - 1]->end));
   }
 
-  srand(9);
-  city.addLanes(city.crossSides[0], city.crossStreets[0], 2, 2.0f);
-  EXPECT_EQ(drawsSinceSeed(9), 4 + 2 * 2);
+  Generation laning(9, nobody());
+  city.addLanes(city.crossSides[0], city.crossStreets[0], 2, 2.0f, laning);
+  EXPECT_EQ(laning.random.drawCount(), 4u + 2 * 2);
   ASSERT_EQ(city.laneSides.size(), 2u);
   ASSERT_EQ(city.lanes.size(), 2u);
   EXPECT_TRUE(samePoint(city.laneSides[0]->start, a.start));

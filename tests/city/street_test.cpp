@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include "city/draw_count.h"
+#include "support/draws.h"
 
 namespace {
+
+// For streets whose points need no particular draws.
+RandomGenerator anyDraws() { return RandomGenerator(1); }
 
 TEST(Street, PointsAndDrawsFollowTheSegmentCount) {
   struct Case {
@@ -22,9 +24,9 @@ TEST(Street, PointsAndDrawsFollowTheSegmentCount) {
   const Point2 end = {310.0f, 130.0f};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.segmentCount);
-    srand(7);
-    const Street street(start, end, c.segmentCount, 16.0f);
-    EXPECT_EQ(drawsSinceSeed(7), c.draws);
+    RandomGenerator random(7);
+    const Street street(start, end, c.segmentCount, 16.0f, random);
+    EXPECT_EQ(random.drawCount(), uint64_t(c.draws));
     ASSERT_EQ(street.points.size(), c.points);
     EXPECT_EQ(street.points.front().x, start.x);
     EXPECT_EQ(street.points.front().y, start.y);
@@ -36,7 +38,8 @@ TEST(Street, PointsAndDrawsFollowTheSegmentCount) {
 }
 
 TEST(Street, WithoutJitterInteriorPointsLieEvenlyOnTheLine) {
-  const Street street({0.0f, 0.0f}, {100.0f, 50.0f}, 4, 0.0f);
+  RandomGenerator random = anyDraws();
+  const Street street({0.0f, 0.0f}, {100.0f, 50.0f}, 4, 0.0f, random);
   ASSERT_EQ(street.points.size(), 5u);
   for (int i = 1; i < 4; ++i) {
     EXPECT_EQ(street.points[i].x, 25.0f * i);
@@ -46,11 +49,11 @@ TEST(Street, WithoutJitterInteriorPointsLieEvenlyOnTheLine) {
 
 TEST(Street, DisplacementTakesXFromTheFirstDrawAndStaysInRange) {
   const float jitter = 16.0f;
-  srand(99);
-  const int rx = rand() % 1024;
-  const int ry = rand() % 1024;
-  srand(99);
-  const Street street({0.0f, 0.0f}, {300.0f, 0.0f}, 2, jitter);
+  const std::vector<int> draws = test_support::drawsOf(99, 2);
+  const int rx = draws[0] % 1024;
+  const int ry = draws[1] % 1024;
+  RandomGenerator random(99);
+  const Street street({0.0f, 0.0f}, {300.0f, 0.0f}, 2, jitter, random);
   const Point2 middle = street.points[1];
   EXPECT_EQ(middle.x, 150.0f + (rx - 512) / 512.0f * jitter);
   EXPECT_EQ(middle.y, (ry - 512) / 512.0f * jitter);
@@ -60,7 +63,7 @@ TEST(Street, DisplacementTakesXFromTheFirstDrawAndStaysInRange) {
   float lowest = 0.0f;
   float highest = 0.0f;
   for (int k = 0; k < 2000; ++k) {
-    const Street s({0.0f, 0.0f}, {300.0f, 0.0f}, 2, jitter);
+    const Street s({0.0f, 0.0f}, {300.0f, 0.0f}, 2, jitter, random);
     const float ox = s.points[1].x - 150.0f;
     EXPECT_EQ(std::fmod(ox, jitter / 512.0f), 0.0f);
     lowest = std::min(lowest, ox);
@@ -77,31 +80,31 @@ TEST(Street, DisplacementTakesXFromTheFirstDrawAndStaysInRange) {
 TEST(Street, AnInteriorPointIsRoundedOnce) {
   const Point2 start = {0x1.aaa3d8p+6f, 0.0f};
   const Point2 end = {0x1.96c29p+8f, 0.0f};
-  srand(1);
-  const Street street(start, end, 2, 16.0f);
+  RandomGenerator random(1);
+  const Street street(start, end, 2, 16.0f, random);
   EXPECT_EQ(street.points[1].x, 0x1.f7db86p+7f);
 }
 
 TEST(Street, PointOnSegmentIsTheSegmentsFirstPointWhenTheDrawIsAMultipleOf1024) {
-  const unsigned seed = seedWhoseFirstDrawIs(0, 1024);
-  srand(1);
-  const Street street({0.0f, 0.0f}, {400.0f, 100.0f}, 4, 16.0f);
+  const uint32_t seed = test_support::seedWhoseFirstDrawIs(0, 1024);
+  RandomGenerator streetDraws(1);
+  const Street street({0.0f, 0.0f}, {400.0f, 100.0f}, 4, 16.0f, streetDraws);
   for (int32_t index = 0; index < 4; ++index) {
     SCOPED_TRACE(index);
-    srand(seed);
-    const Point2 p = street.pointOnSegment(index);
-    EXPECT_EQ(drawsSinceSeed(seed), 1);
+    RandomGenerator random(seed);
+    const Point2 p = street.pointOnSegment(index, random);
+    EXPECT_EQ(random.drawCount(), 1u);
     EXPECT_EQ(p.x, street.points[index].x);
     EXPECT_EQ(p.y, street.points[index].y);
   }
 }
 
 TEST(Street, PointOnAStreetWithoutSegmentsLiesOnTheWholeStreetForAnyIndex) {
-  const Street street({64.0f, 0.0f}, {32.0f, 55.425625f}, 0, 16.0f);
-  srand(3);
+  RandomGenerator random(3);
+  const Street street({64.0f, 0.0f}, {32.0f, 55.425625f}, 0, 16.0f, random);
   for (int32_t index : {0, 1, 3, 17}) {
     for (int k = 0; k < 50; ++k) {
-      const Point2 p = street.pointOnSegment(index);
+      const Point2 p = street.pointOnSegment(index, random);
       const double t = (64.0 - p.x) / 32.0;
       EXPECT_GE(t, 0.0);
       EXPECT_LT(t, 1.0);
@@ -113,25 +116,26 @@ TEST(Street, PointOnAStreetWithoutSegmentsLiesOnTheWholeStreetForAnyIndex) {
 // Ends that share x: the polyline and its samples come out of the same
 // fraction along the y difference instead of NaN from a missing slope.
 TEST(Street, ZeroLengthAndVerticalStreetsGiveFinitePointsOnThemselves) {
-  const Street zero({5.0f, 7.0f}, {5.0f, 7.0f}, 3, 0.0f);
+  RandomGenerator random = anyDraws();
+  const Street zero({5.0f, 7.0f}, {5.0f, 7.0f}, 3, 0.0f, random);
   for (const Point2& p : zero.points) {
     EXPECT_EQ(p.x, 5.0f);
     EXPECT_EQ(p.y, 7.0f);
   }
-  const Street vertical({5.0f, 0.0f}, {5.0f, 30.0f}, 3, 0.0f);
+  const Street vertical({5.0f, 0.0f}, {5.0f, 30.0f}, 3, 0.0f, random);
   ASSERT_EQ(vertical.points.size(), 4u);
   EXPECT_EQ(vertical.points[1].x, 5.0f);
   EXPECT_EQ(vertical.points[1].y, 10.0f);
   EXPECT_EQ(vertical.points[2].y, 20.0f);
 
-  const Street zeroSide({5.0f, 7.0f}, {5.0f, 7.0f}, 0, 0.0f);
-  const Street verticalSide({5.0f, 0.0f}, {5.0f, 30.0f}, 0, 0.0f);
-  srand(11);
+  const Street zeroSide({5.0f, 7.0f}, {5.0f, 7.0f}, 0, 0.0f, random);
+  const Street verticalSide({5.0f, 0.0f}, {5.0f, 30.0f}, 0, 0.0f, random);
+  RandomGenerator sampling(11);
   for (int k = 0; k < 50; ++k) {
-    const Point2 onZero = zeroSide.pointOnSegment(0);
+    const Point2 onZero = zeroSide.pointOnSegment(0, sampling);
     EXPECT_EQ(onZero.x, 5.0f);
     EXPECT_EQ(onZero.y, 7.0f);
-    const Point2 onVertical = verticalSide.pointOnSegment(0);
+    const Point2 onVertical = verticalSide.pointOnSegment(0, sampling);
     EXPECT_EQ(onVertical.x, 5.0f);
     EXPECT_GE(onVertical.y, 0.0f);
     EXPECT_LT(onVertical.y, 30.0f);
@@ -140,9 +144,9 @@ TEST(Street, ZeroLengthAndVerticalStreetsGiveFinitePointsOnThemselves) {
 
   // A jittered vertical street: its segments are no longer vertical, but the
   // points stay finite either way.
-  const Street jittered({5.0f, 0.0f}, {5.0f, 300.0f}, 5, 16.0f);
+  const Street jittered({5.0f, 0.0f}, {5.0f, 300.0f}, 5, 16.0f, random);
   for (int32_t index = 0; index < 5; ++index) {
-    const Point2 p = jittered.pointOnSegment(index);
+    const Point2 p = jittered.pointOnSegment(index, sampling);
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
   }
 }

@@ -8,21 +8,25 @@
 // those of the GL and of memory, not of the window.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/demo_process.h"
+#include "support/process.h"
 
 namespace {
 
-using test_support::DemoProcess;
+using test_support::Command;
 using test_support::EnvironmentChange;
-using test_support::ProcessEnd;
+using test_support::ProcessRun;
 
 // A watchdog against a hang, not a measurement: a start-up failure comes
 // within a second or two.
-constexpr int EndLimitMilliseconds = 60000;
+constexpr std::chrono::seconds EndLimit{60};
+constexpr rlim_t MiB = 1024 * 1024;
 
 std::vector<EnvironmentChange> offscreen(std::vector<EnvironmentChange> changes = {}) {
   changes.push_back({"SDL_VIDEODRIVER", "offscreen"});
@@ -30,18 +34,17 @@ std::vector<EnvironmentChange> offscreen(std::vector<EnvironmentChange> changes 
   return changes;
 }
 
-void expectFailure(DemoProcess& demo, const std::string& line) {
-  const ProcessEnd end = demo.waitForEnd(EndLimitMilliseconds);
-  EXPECT_FALSE(end.timedOut);
-  EXPECT_TRUE(end.exited) << "killed by signal " << end.signal << "\n" << demo.standardError();
-  EXPECT_EQ(end.exitCode, 2);
-  EXPECT_EQ(demo.standardError(), line + "\n");
+void expectFailure(const ProcessRun& run, const std::string& line) {
+  EXPECT_TRUE(run.exited && !run.timedOut) << run << "\n" << run.err;
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, line + "\n");
 }
 
 TEST(FailurePaths, RejectedFragmentProgramGivesTheGlsReason) {
   // The test build's program uses a register it never declared.
-  DemoProcess demo(offscreen(), REJECTED_PROGRAM_DEMO_PATH);
-  expectFailure(demo,
+  const ProcessRun run =
+      test_support::runToEnd(Command{REJECTED_PROGRAM_DEMO_PATH, {}, offscreen()}, EndLimit);
+  expectFailure(run,
                 "opengl-sample: the GL rejected the fragment program at byte 35: "
                 "line 3, char 19: error: syntax error, unexpected IDENTIFIER");
 }
@@ -61,11 +64,11 @@ TEST(FailurePaths, MemoryExhaustedDuringGenerationIsOneLine) {
   if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
   for (int limitMiB : {280, 360, 440}) {
     SCOPED_TRACE("address space limit " + std::to_string(limitMiB) + " MiB");
-    DemoProcess demo(offscreen({{"LP_NUM_THREADS", "0"},
-                                {"LIMITED_PROGRAM", test_support::demoBinary()},
-                                {"ADDRESS_SPACE_LIMIT_MIB", std::to_string(limitMiB)}}),
-                     ADDRESS_SPACE_LIMIT_PATH);
-    expectFailure(demo, "opengl-sample: out of memory");
+    Command demo{test_support::demoBinary(), {}, offscreen({{"LP_NUM_THREADS", "0"}})};
+    // Set just before the demo starts, so it holds from its first
+    // instruction on.
+    demo.limits.push_back({RLIMIT_AS, static_cast<rlim_t>(limitMiB) * MiB});
+    expectFailure(test_support::runToEnd(demo, EndLimit), "opengl-sample: out of memory");
   }
 }
 

@@ -1,7 +1,7 @@
 // Stands in for the demo's fragment program in a test build of the demo: a
 // text the GL must reject (R1 is never declared), so the start-up's check of
 // the program can be seen failing in the real binary. Linked ahead of the
-// shell library, it takes the place of the real text there.
+// app library, it takes the place of the real text there.
 #include "app/fragment_program.h"
 
 const char bumpProgramText[] =

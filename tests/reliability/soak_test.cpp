@@ -13,8 +13,14 @@
 #include <iostream>
 #include <string>
 
-#include "app/gl_api.h"
-#include "common/offscreen_city.h"
+#include "app/camera_keys.h"
+#include "app/key_table.h"
+#include "city/city.h"
+#include "gl/gl_api.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "render/generation_display.h"
+#include "support/gl_context.h"
 
 namespace {
 
@@ -52,23 +58,27 @@ long residentKiB() {
   return residentPages * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void stepCamera(City& city) {
+void stepCamera(Camera& camera) {
   // Formed in double, stored as float, as every camera change is.
-  city.angleX = static_cast<float>(static_cast<double>(city.angleX) + AngleSteps[0]);
-  city.angleY = static_cast<float>(static_cast<double>(city.angleY) + AngleSteps[1]);
-  city.angleZ = static_cast<float>(static_cast<double>(city.angleZ) + AngleSteps[2]);
-  city.offsetX = static_cast<float>(static_cast<double>(city.offsetX) + OffsetSteps[0]);
-  city.offsetY = static_cast<float>(static_cast<double>(city.offsetY) + OffsetSteps[1]);
-  city.offsetZ = static_cast<float>(static_cast<double>(city.offsetZ) + OffsetSteps[2]);
+  camera.angleX = static_cast<float>(static_cast<double>(camera.angleX) + AngleSteps[0]);
+  camera.angleY = static_cast<float>(static_cast<double>(camera.angleY) + AngleSteps[1]);
+  camera.angleZ = static_cast<float>(static_cast<double>(camera.angleZ) + AngleSteps[2]);
+  camera.offsetX = static_cast<float>(static_cast<double>(camera.offsetX) + OffsetSteps[0]);
+  camera.offsetY = static_cast<float>(static_cast<double>(camera.offsetY) + OffsetSteps[1]);
+  camera.offsetZ = static_cast<float>(static_cast<double>(camera.offsetZ) + OffsetSteps[2]);
 }
 
 TEST(Soak, FramesFarFromTheStartFinishWithoutErrorOrGrowth) {
   const uint32_t frames = framesToRun();
   ASSERT_GT(frames, WarmUpFrames);
-  auto scene = tool::makeOffscreenCity({64, 64}, Seed);
-  City& city = *scene->city;
+  test_support::GlContext context{64, 64};
+  GenerationDisplay display(context.presenter());
+  // Built with `new` and kept to the end of the process, like the demo's.
+  City& city = *new City(Seed, display);
+  Camera camera;
   // Held camera keys go through the demo's own camera on every pass too.
-  for (uint8_t key : {'W', 'D', 'R', 'I', 'L', 'U'}) scene->keys.flags[key] = 1;
+  KeyTable keys;
+  for (uint8_t key : {'W', 'D', 'R', 'I', 'L', 'U'}) keys.flags[key] = 1;
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   long residentAfterWarmUp = 0;
@@ -76,9 +86,10 @@ TEST(Soak, FramesFarFromTheStartFinishWithoutErrorOrGrowth) {
   uint32_t firstErrorFrame = 0;
   GLenum firstError = GL_NO_ERROR;
   for (uint32_t frame = 0; frame < frames; ++frame) {
-    city.drawFrame();
-    city.applyCameraKeys();
-    stepCamera(city);
+    drawFrame(city, camera);
+    context.present();
+    applyCameraKeys(camera, keys);
+    stepCamera(camera);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR && framesWithError++ == 0) {
       firstError = error;
@@ -95,10 +106,10 @@ TEST(Soak, FramesFarFromTheStartFinishWithoutErrorOrGrowth) {
   EXPECT_EQ(framesWithError, 0u) << "first GL error 0x" << std::hex << firstError << std::dec
                                  << " after frame " << firstErrorFrame;
   // The camera really went far: each frame turned it by more than 50 degrees.
-  EXPECT_GT(static_cast<double>(city.angleX), 50.0 * frames);
+  EXPECT_GT(static_cast<double>(camera.angleX), 50.0 * frames);
   std::cout << "soak: " << frames << " frames; resident " << residentAfterWarmUp << " KiB after "
             << WarmUpFrames << " frames, " << residentAtEnd << " KiB at the end; angles ("
-            << city.angleX << ", " << city.angleY << ", " << city.angleZ << ")\n";
+            << camera.angleX << ", " << camera.angleY << ", " << camera.angleZ << ")\n";
   if (ResidentMemoryMeaningful) {
     EXPECT_LE(residentAtEnd - residentAfterWarmUp, ToleratedGrowthKiB);
   }

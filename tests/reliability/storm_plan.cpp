@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
-#include "x_driver.h"
+#include "support/x_driver.h"
 
 namespace storm {
+
+using test_support::XDriver;
+
 namespace {
 
 constexpr uint32_t FirstKeycode = 8;  // X key codes run from 8 to 255
@@ -137,7 +141,6 @@ class Builder {
       if (std::find(kept.begin(), kept.end(), keycode) == kept.end()) release(keycode);
     const uint32_t width = draws.size(settings.maxSize);
     resize(width, draws.size(settings.maxSize));
-    plan.heldAtEnd.insert(kept.begin(), kept.end());
   }
 
   Plan build() {

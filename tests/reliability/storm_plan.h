@@ -2,8 +2,11 @@
 // A reproducible storm of window-system input: the sequence of actions is
 // drawn from a fixed seed, so a failing storm can be replayed exactly.
 #include <cstdint>
-#include <set>
 #include <vector>
+
+namespace test_support {
+class XDriver;
+}
 
 namespace storm {
 
@@ -28,9 +31,6 @@ struct Action {
 
 struct Plan {
   std::vector<Action> actions;
-  // X key codes still down when the storm ends: held since the last focus
-  // gain, so the program must read them as held.
-  std::set<uint8_t> heldAtEnd;
   // The last real client size asked for.
   uint32_t finalWidth = 0;
   uint32_t finalHeight = 0;
@@ -51,8 +51,7 @@ struct PlanSettings {
 
 Plan makePlan(const PlanSettings& settings);
 
-class XDriver;
 // Plays the plan's actions on the driver's window, in order.
-void play(const Plan& plan, XDriver& driver);
+void play(const Plan& plan, test_support::XDriver& driver);
 
 }  // namespace storm

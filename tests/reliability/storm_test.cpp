@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -16,13 +17,14 @@
 #include <string>
 
 #include "storm_plan.h"
-#include "support/demo_process.h"
+#include "support/process.h"
+#include "support/x_driver.h"
 #include "support/xvfb_server.h"
-#include "x_driver.h"
 
 namespace {
 
-using test_support::DemoProcess;
+using test_support::Command;
+using test_support::Process;
 using test_support::ProcessEnd;
 
 const char* const Title = "OpenGL Sample";
@@ -30,7 +32,7 @@ constexpr uint32_t StormSeed = 20261222;
 // Watchdogs against a hang, not measurements. The demo takes one event per
 // frame, so draining the storm takes some tens of thousands of frames.
 constexpr int WindowPolls = 6000;  // 10 ms apart
-constexpr int EndLimitMilliseconds = 30 * 60 * 1000;
+constexpr std::chrono::minutes EndLimit{30};
 constexpr uint32_t VirtualKeyW = 'W';
 
 // Keys whose symbols become characters above 255: the layer must pass them
@@ -74,13 +76,15 @@ ExitReport parseExitReport(const std::string& line) {
 
 TEST(EventStorm, TheShellSurvivesAndEndsWithTheRightKeysAndViewport) {
   test_support::XvfbServer xvfb;
-  storm::XDriver driver(xvfb.display());
+  test_support::XDriver driver(xvfb.display());
   for (const auto& [keysym, character] : Remapped) driver.mapKeycode(driver.keycodeOf(keysym), character);
   driver.sync();
 
-  DemoProcess demo({{"DISPLAY", xvfb.display()},
-                    {"SDL_VIDEODRIVER", std::nullopt},
-                    {"SAMPLE_EXIT_REPORT", "1"}});
+  Process demo(Command{test_support::demoBinary(),
+                       {},
+                       {{"DISPLAY", xvfb.display()},
+                        {"SDL_VIDEODRIVER", std::nullopt},
+                        {"SAMPLE_EXIT_REPORT", "1"}}});
   ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo.standardError();
   driver.focusWindow();
 
@@ -97,9 +101,8 @@ TEST(EventStorm, TheShellSurvivesAndEndsWithTheRightKeysAndViewport) {
   driver.requestClose();
   driver.sync();
 
-  const ProcessEnd end = demo.waitForEnd(EndLimitMilliseconds);
-  EXPECT_FALSE(end.timedOut);
-  ASSERT_TRUE(end.exited) << "killed by signal " << end.signal << "\n" << demo.standardError();
+  const ProcessEnd end = demo.waitForEnd(EndLimit);
+  ASSERT_TRUE(end.exited && !end.timedOut) << end << "\n" << demo.standardError();
   EXPECT_EQ(end.exitCode, 1) << demo.standardError();
   EXPECT_EQ(driver.errors(), 0) << driver.firstError();
 

@@ -1,15 +1,18 @@
-// Frames of a hand-made city in a real Mesa context, read back at each swap.
+// Frames of a hand-made city in a real Mesa context, read back as they are
+// presented.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include "app/gl_api.h"
 #include "city/city.h"
-#include "city/city_fixtures.h"
+#include "gl/gl_api.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "render/generation_display.h"
 #include "support/gl_context.h"
+#include "support/kept.h"
 
 namespace {
 
@@ -24,11 +27,6 @@ bool isSky(test_support::Rgba p) {
 
 struct ScreenPoint {
   double x, yFromTop;
-};
-
-struct Camera {
-  float angleX, angleY, angleZ;  // degrees, as the view transform takes them
-  float offsetX, offsetY, offsetZ;
 };
 
 double radians(float degrees) { return degrees * M_PI / 180.0; }
@@ -56,34 +54,35 @@ ScreenPoint project(const Camera& camera, Float3 p) {
 class Frame : public ::testing::Test {
  protected:
   void SetUp() override {
-    context.countingWindow().beforeSwap = [this] { frames.push_back(context.readPixels()); };
-    city.deviceContext = context.window();
+    context.beforeSwap() = [this] { frames.push_back(context.readPixels()); };
   }
 
-  void place(Camera camera) {
-    city.angleX = camera.angleX;
-    city.angleY = camera.angleY;
-    city.angleZ = camera.angleZ;
-    city.offsetX = camera.offsetX;
-    city.offsetY = camera.offsetY;
-    city.offsetZ = camera.offsetZ;
-  }
-
+  // Made and shown as generation makes and shows a building.
   Building& addBuilding(const Point2 (&c)[4], float height) {
-    srand(3);
-    city.buildings.push_back(new Building(c[0], c[1], c[2], c[3], height));
+    RandomGenerator random(3);
+    city.buildings.push_back(new Building(c[0], c[1], c[2], c[3], height, random));
+    display.buildingMade(*city.buildings.back());
     return *city.buildings.back();
   }
 
+  // A frame as the demo's loop shows it: drawn, then presented.
+  void showFrame() {
+    drawFrame(city, camera);
+    context.present();
+  }
+
   test_support::GlContext context{WindowWidth, WindowHeight};
-  City& city = newEmptyCity();
+  GenerationDisplay display{context.presenter()};
+  City& city = test_support::keep(new City());
+  Camera camera;
   std::vector<test_support::Pixels> frames;
 };
 
+// Angles in degrees, as the view transform takes them.
 constexpr Camera StartCamera = {0, 0, 0, 20, 20, -300};
 
 TEST_F(Frame, EmptyCityIsSkyEverywhereButTheCentrePoint) {
-  city.drawFrame();
+  showFrame();
   ASSERT_EQ(context.swapCount(), 1);
   ASSERT_EQ(frames.size(), 1u);
   const test_support::Pixels& picture = frames[0];
@@ -119,19 +118,19 @@ TEST_F(Frame, BuildingAppearsWhereItsGeometrySays) {
       {20, 0, 0, -50, 60, -400},
       {0, -15, 30, 0, 0, -250},
   };
-  for (const Camera& camera : cameras) {
-    SCOPED_TRACE(testing::Message() << "angles " << camera.angleX << " " << camera.angleY << " "
-                                    << camera.angleZ);
-    place(camera);
+  for (const Camera& view : cameras) {
+    SCOPED_TRACE(testing::Message() << "angles " << view.angleX << " " << view.angleY << " "
+                                    << view.angleZ);
+    camera = view;
     frames.clear();
-    city.drawFrame();
+    showFrame();
     ASSERT_EQ(frames.size(), 1u);
     const test_support::Pixels& picture = frames[0];
 
     ScreenPoint corners[8];
     for (int i = 0; i < 4; ++i) {
-      corners[i] = project(camera, building.bottom[i]);
-      corners[4 + i] = project(camera, building.top[i]);
+      corners[i] = project(view, building.bottom[i]);
+      corners[4 + i] = project(view, building.top[i]);
     }
     double left = WindowWidth, right = 0, upper = WindowHeight, lower = 0;
     for (const ScreenPoint& p : corners) {
@@ -155,7 +154,7 @@ TEST_F(Frame, BuildingAppearsWhereItsGeometrySays) {
     }
     // Outside: a ring 3 to 12 pixels beyond the box is sky, save for the
     // centre point.
-    const ScreenPoint centre = project(camera, {0, 0, 0});
+    const ScreenPoint centre = project(view, {0, 0, 0});
     int outsideDrawn = 0;
     for (int y = static_cast<int>(upper) - 12; y <= static_cast<int>(lower) + 12; ++y) {
       for (int x = static_cast<int>(left) - 12; x <= static_cast<int>(right) + 12; ++x) {
@@ -191,10 +190,10 @@ constexpr GLfloat TFlip[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 TEST_F(Frame, LeavesTheTFlipOnUnitOneAndBothMatricesAtTheIdentity) {
   const Point2 lot[4] = {{30, -20}, {30, 20}, {70, 20}, {70, -20}};
   addBuilding(lot, 40.0f);
-  place({10, 20, 30, 1, 2, -300});
-  city.drawFrame();
-  city.drawFrame();
-  city.drawFrame();
+  camera = {10, 20, 30, 1, 2, -300};
+  showFrame();
+  showFrame();
+  showFrame();
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   EXPECT_EQ(activeUnit(), GL_TEXTURE1_ARB);
@@ -212,13 +211,15 @@ TEST_F(Frame, LeavesTheTFlipOnUnitOneAndBothMatricesAtTheIdentity) {
   EXPECT_EQ(depth, 1);
 }
 
-// Each frame is presented once, and what is presented is the finished frame.
-TEST_F(Frame, EachFrameEndsWithOneSwap) {
+// Drawing a frame presents nothing: the loop presents it, and what it
+// presents is the finished frame.
+TEST_F(Frame, DrawingPresentsNothingAndThePresentedFrameIsFinished) {
   const Point2 lot[4] = {{30, -20}, {30, 20}, {70, 20}, {70, -20}};
   addBuilding(lot, 40.0f);
   for (int frame = 1; frame <= 3; ++frame) {
-    city.drawFrame();
-    EXPECT_EQ(context.swapCount(), frame);
+    drawFrame(city, camera);
+    EXPECT_EQ(context.swapCount(), frame - 1);
+    context.present();
   }
   ASSERT_EQ(frames.size(), 3u);
   const ScreenPoint cap = project(StartCamera, {50, 0, 40});

@@ -1,17 +1,19 @@
-// Progress screens in a real Mesa context. What is drawn is read from the
-// depth buffer at each swap (the colour comes from whatever textures were
-// made last); what is not drawn must be the black of the clear.
+// Progress screens in a real Mesa context, read back as they are presented.
+// What is drawn is read from the depth buffer (the colour comes from
+// whatever textures were made last); what is not drawn must be the black of
+// the clear.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/gl_api.h"
-#include "city/city.h"
-#include "city/city_fixtures.h"
+#include "gl/gl_api.h"
+#include "render/progress.h"
 #include "support/gl_context.h"
+#include "support/kept.h"
+#include "support/probes.h"
 #include "texture/surface_texture.h"
+#include "texture/upload.h"
 
 namespace {
 
@@ -20,19 +22,10 @@ constexpr int WindowHeight = 600;
 
 struct Screen {
   test_support::Pixels colour;
-  std::vector<GLfloat> depth;  // rows from the top, like colour
+  test_support::Depths depth;
 
-  bool drawn(int x, int yFromTop) const { return depth[yFromTop * colour.width + x] < 1.0f; }
+  bool drawn(int x, int yFromTop) const { return depth.at(x, yFromTop) < 1.0f; }
 };
-
-std::vector<GLfloat> readDepth() {
-  std::vector<GLfloat> bottomUp(WindowWidth * WindowHeight);
-  glReadPixels(0, 0, WindowWidth, WindowHeight, GL_DEPTH_COMPONENT, GL_FLOAT, bottomUp.data());
-  std::vector<GLfloat> topDown(bottomUp.size());
-  for (int y = 0; y < WindowHeight; ++y)
-    std::copy_n(&bottomUp[(WindowHeight - 1 - y) * WindowWidth], WindowWidth, &topDown[y * WindowWidth]);
-  return topDown;
-}
 
 // Device coordinates of a pixel's centre.
 double ndcX(int x) { return (x + 0.5) / WindowWidth * 2.0 - 1.0; }
@@ -69,8 +62,15 @@ Expect expected(double x, double y, double right) {
 class Progress : public ::testing::Test {
  protected:
   void SetUp() override {
-    city.deviceContext = context.window();
-    context.countingWindow().beforeSwap = [this] { screens.push_back({context.readPixels(), readDepth()}); };
+    context.beforeSwap() = [this] {
+      screens.push_back({context.readPixels(), test_support::readDepths()});
+    };
+  }
+
+  // A screen as generation shows it: drawn, then presented.
+  void show(float fraction) {
+    drawProgress(fraction);
+    context.present();
   }
 
   // Every pixel as expected: drawn ones in the depth buffer, clear ones
@@ -89,15 +89,17 @@ class Progress : public ::testing::Test {
   }
 
   test_support::GlContext context{WindowWidth, WindowHeight};
-  City& city = newEmptyCity();
   std::vector<Screen> screens;
 };
 
 TEST_F(Progress, OutlineAndBarForEveryFraction) {
-  // As during generation, the screen draws with the textures last made
-  // (kept, like every texture of the scene).
-  static std::vector<SurfaceTexture*>* const kept = new std::vector<SurfaceTexture*>;
-  kept->push_back(new SurfaceTexture(SurfaceKind::Side, 2, packColour(200, 180, 160, 255)));
+  // As during generation, the screen draws with the textures last made and
+  // bound (kept, like every texture of the scene).
+  RandomGenerator random(1);
+  SurfaceTexture& surface = test_support::keep(
+      new SurfaceTexture(SurfaceKind::Side, 2, packColour(200, 180, 160, 255), random));
+  uploadSurface(surface);
+  bindSurface(surface);
   struct Case {
     float fraction;
     double right;
@@ -106,7 +108,7 @@ TEST_F(Progress, OutlineAndBarForEveryFraction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fraction);
     screens.clear();
-    city.drawProgress(c.fraction);
+    show(c.fraction);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(mismatches(screens[0], c.right), 0);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -114,8 +116,8 @@ TEST_F(Progress, OutlineAndBarForEveryFraction) {
 }
 
 TEST_F(Progress, HalfBarEndsInTheMiddleAndFullBarKeepsItsMargin) {
-  city.drawProgress(0.5f);
-  city.drawProgress(1.0f);
+  show(0.5f);
+  show(1.0f);
   ASSERT_EQ(screens.size(), 2u);
   const int middleRow = WindowHeight / 2;
   EXPECT_TRUE(screens[0].drawn(WindowWidth / 2 - 2, middleRow));
@@ -130,15 +132,17 @@ TEST_F(Progress, HalfBarEndsInTheMiddleAndFullBarKeepsItsMargin) {
   for (int y = 363; y < 386; ++y) EXPECT_FALSE(full.drawn(WindowWidth / 2, y)) << y;
 }
 
-// Whatever was in the window before, a screen replaces all of it, and each
-// call presents exactly once.
-TEST_F(Progress, EachCallClearsTheWholeWindowAndSwapsOnce) {
-  city.drawProgress(1.0f);
-  EXPECT_EQ(context.swapCount(), 1);
+// Whatever was in the window before, a screen replaces all of it; drawing
+// it presents nothing (generation presents it).
+TEST_F(Progress, EachCallClearsTheWholeWindowAndPresentsNothing) {
+  drawProgress(1.0f);
+  EXPECT_EQ(context.swapCount(), 0);
+  context.present();
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  city.drawProgress(0.0f);
-  EXPECT_EQ(context.swapCount(), 2);
+  drawProgress(0.0f);
+  EXPECT_EQ(context.swapCount(), 1);
+  context.present();
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_EQ(mismatches(screens[1], -0.8), 0);
 

@@ -1,9 +1,10 @@
 #pragma once
 // An Xvfb server of its own for an end-to-end test: it picks a free display
 // number itself (-displayfd), so tests can run in parallel.
-#include <sys/types.h>
-
+#include <optional>
 #include <string>
+
+#include "support/process.h"
 
 namespace test_support {
 
@@ -21,7 +22,7 @@ class XvfbServer {
   const std::string& display() const { return displayName; }
 
  private:
-  pid_t server = -1;
+  std::optional<Process> server;
   std::string displayName;
 };
 

@@ -4,12 +4,11 @@
 
 #include <cstring>
 
-#include "rand_draws.h"
+#include "support/draws.h"
 
 namespace {
 
-using testing_support::drawsConsumed;
-using testing_support::drawsOf;
+using test_support::drawsOf;
 
 int channel(PackedColour colour, int index) { return (colour >> (8 * index)) & 0xFF; }
 
@@ -68,11 +67,11 @@ const PaletteRange paletteRanges[] = {
 TEST(RandomPaletteColour, CoversExactlyTheRangesOfEachFamily) {
   constexpr int Samples = 200000;
   for (const PaletteRange& range : paletteRanges) {
-    srand(17);
+    RandomGenerator random(17);
     int low[3] = {255, 255, 255};
     int high[3] = {0, 0, 0};
     for (int i = 0; i < Samples; ++i) {
-      const PackedColour colour = randomPaletteColour(range.kind);
+      const PackedColour colour = randomPaletteColour(range.kind, random);
       ASSERT_EQ(channel(colour, 3), 255);
       for (int c = 0; c < 3; ++c) {
         low[c] = std::min(low[c], channel(colour, c));
@@ -89,7 +88,9 @@ TEST(RandomPaletteColour, CoversExactlyTheRangesOfEachFamily) {
 TEST(RandomPaletteColour, ConsumesFourDrawsAndGreySeven) {
   for (const PaletteRange& range : paletteRanges) {
     for (unsigned seed : {1u, 99u, 12345u}) {
-      EXPECT_EQ(drawsConsumed(seed, [&] { randomPaletteColour(range.kind); }), range.draws)
+      RandomGenerator random(seed);
+      randomPaletteColour(range.kind, random);
+      EXPECT_EQ(random.drawCount(), uint64_t(range.draws))
           << "kind " << int(range.kind) << " seed " << seed;
     }
   }
@@ -102,17 +103,17 @@ TEST(RandomPaletteColour, UsesTheDrawsInTheirListedPlaces) {
     const int base = v[0] % 127 + 128;
     const int offsetA = v[1] % 32;
     const int offsetB = v[2] % 32;
-    srand(seed);
-    EXPECT_EQ(randomPaletteColour(PaletteKind::Grey),
+    const auto colourOf = [seed](PaletteKind kind) {
+      RandomGenerator random(seed);
+      return randomPaletteColour(kind, random);
+    };
+    EXPECT_EQ(colourOf(PaletteKind::Grey),
               packColour(base - v[4] % 16, base - v[5] % 32, base - v[6] % 32, 255));
-    srand(seed);
-    EXPECT_EQ(randomPaletteColour(PaletteKind::Red),
+    EXPECT_EQ(colourOf(PaletteKind::Red),
               packColour(base, (base - offsetA) / 4, (base - offsetB) / 8, 255));
-    srand(seed);
-    EXPECT_EQ(randomPaletteColour(PaletteKind::Green),
+    EXPECT_EQ(colourOf(PaletteKind::Green),
               packColour((base - offsetB) / 4 * 3, base, (base - offsetA) / 4 * 3, 255));
-    srand(seed);
-    EXPECT_EQ(randomPaletteColour(PaletteKind::Blue),
+    EXPECT_EQ(colourOf(PaletteKind::Blue),
               packColour((base - offsetB) / 4 * 3, (base - offsetA) / 4 * 3, base, 255));
   }
 }

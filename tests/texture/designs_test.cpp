@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
+#include "support/draws.h"
 #include "texel_sets.h"
 
 namespace {
 
 using namespace testing_support;
+using test_support::drawsOf;
 
 const PackedColour Base = packColour(100, 110, 120, 255);
 const PackedColour White = packColour(255, 255, 255, 255);
@@ -191,8 +196,8 @@ const unsigned designSeeds[] = {1u, 7u, 31337u, 20260101u};
 
 std::unique_ptr<SurfaceTexture> painted(unsigned seed, SurfaceKind kind, int style) {
   auto texture = blankTexture();
-  srand(seed);
-  texture->paintDesign(kind, style, DesignBase);
+  RandomGenerator random(seed);
+  texture->paintDesign(kind, style, DesignBase, random);
   return texture;
 }
 
@@ -211,8 +216,9 @@ TEST(PaintDesign, DrawsExactlyTheListedValues) {
     };
     for (const auto& c : cases) {
       auto texture = blankTexture();
-      EXPECT_EQ(drawsConsumed(seed, [&] { texture->paintDesign(c.kind, c.style, DesignBase); }),
-                c.draws)
+      RandomGenerator random(seed);
+      texture->paintDesign(c.kind, c.style, DesignBase, random);
+      EXPECT_EQ(random.drawCount(), uint64_t(c.draws))
           << "seed " << seed << " kind " << int(c.kind) << " style " << c.style;
     }
   }
@@ -223,9 +229,9 @@ TEST(PaintDesign, CapOfStyleOneOrTwoIsTheBaseColourWithScatteredBumps) {
     const std::vector<int> v = drawsOf(seed, 3);
     auto expected = baseTexture();
     expected->fill(DesignBase);
-    srand(seed);
-    for (int i = 0; i < 3; ++i) rand();
-    expected->scatterBumps(v[2] % 50, static_cast<int8_t>(v[1] % 64 - 32), 0.1f);
+    RandomGenerator random(seed);
+    for (int i = 0; i < 3; ++i) random.next();
+    expected->scatterBumps(v[2] % 50, static_cast<int8_t>(v[1] % 64 - 32), 0.1f, random);
     for (int style : {1, 2})
       EXPECT_TRUE(samePlanes(*painted(seed, SurfaceKind::Cap, style), *expected))
           << "seed " << seed << " style " << style;
@@ -251,10 +257,10 @@ TEST(PaintDesign, CapOfStyleThreeIsTheStripeGridOnly) {
 TEST(PaintDesign, SideOfStyleOneCutsItsWindowIntoTheCapBackground) {
   for (unsigned seed : designSeeds) {
     auto expected = blankTexture();
-    srand(seed);
-    expected->paintDesign(SurfaceKind::Cap, 1, DesignBase);
-    const int marginX = rand() % 7 + 10;
-    const int marginY = rand() % 7 + 10;
+    RandomGenerator random(seed);
+    expected->paintDesign(SurfaceKind::Cap, 1, DesignBase, random);
+    const int marginX = random.next() % 7 + 10;
+    const int marginY = random.next() % 7 + 10;
     const int shade = drawsOf(seed, 1)[0] % 64 - 32;
     design::paintWindow(*expected, marginX, marginY, design::shadesOf(DesignBase, shade).frame);
     EXPECT_TRUE(samePlanes(*painted(seed, SurfaceKind::Side, 1), *expected)) << "seed " << seed;
@@ -266,14 +272,14 @@ TEST(PaintDesign, SideOfStyleTwoDrawsItsChoicesAfterTheBackground) {
   int transoms = 0;
   for (unsigned seed = 1; seed <= 24; ++seed) {
     auto expected = blankTexture();
-    srand(seed);
-    expected->paintDesign(SurfaceKind::Cap, 2, DesignBase);
-    const int margin = rand() % 8 + 4;
-    const int panelHeight = rand() % 4 + 4;
-    const PackedColour glass = randomPaletteColour(PaletteKind::Blue);
-    const PackedColour panel = randomPaletteColour(PaletteKind::Grey);
-    const bool single = rand() % 2 == 1;
-    const bool transom = rand() % 2 == 1;
+    RandomGenerator random(seed);
+    expected->paintDesign(SurfaceKind::Cap, 2, DesignBase, random);
+    const int margin = random.next() % 8 + 4;
+    const int panelHeight = random.next() % 4 + 4;
+    const PackedColour glass = randomPaletteColour(PaletteKind::Blue, random);
+    const PackedColour panel = randomPaletteColour(PaletteKind::Grey, random);
+    const bool single = random.next() % 2 == 1;
+    const bool transom = random.next() % 2 == 1;
     design::paintWindowBlock(*expected, margin, panelHeight, glass, panel);
     design::paintMullions(*expected, margin, panelHeight, single);
     if (transom) design::paintTransom(*expected, margin, panelHeight);
@@ -300,23 +306,25 @@ TEST(PaintDesign, SideOfStyleThreeSetsPanelsOverVerticalStripes) {
   }
 }
 
+struct Design {
+  SurfaceKind kind;
+  int style;
+};
+const Design designs[] = {{SurfaceKind::Side, 1}, {SurfaceKind::Side, 2}, {SurfaceKind::Side, 3},
+                          {SurfaceKind::Cap, 1},  {SurfaceKind::Cap, 2},  {SurfaceKind::Cap, 3}};
+
 TEST(PaintSurface, IsReproducibleAndOpaqueForEveryDesign) {
-  const struct {
-    SurfaceKind kind;
-    int style;
-  } designs[] = {{SurfaceKind::Side, 1}, {SurfaceKind::Side, 2}, {SurfaceKind::Side, 3},
-                 {SurfaceKind::Cap, 1},  {SurfaceKind::Cap, 2},  {SurfaceKind::Cap, 3}};
   for (const auto& d : designs) {
     for (unsigned seed : designSeeds) {
       auto first = blankTexture();
       auto second = blankTexture();
       auto other = blankTexture();
-      srand(seed);
-      paintSurface(*first, d.kind, d.style, DesignBase);
-      srand(seed);
-      paintSurface(*second, d.kind, d.style, DesignBase);
-      srand(seed + 1);
-      paintSurface(*other, d.kind, d.style, DesignBase);
+      RandomGenerator firstRandom(seed);
+      paintSurface(*first, d.kind, d.style, DesignBase, firstRandom);
+      RandomGenerator secondRandom(seed);
+      paintSurface(*second, d.kind, d.style, DesignBase, secondRandom);
+      RandomGenerator otherRandom(seed + 1);
+      paintSurface(*other, d.kind, d.style, DesignBase, otherRandom);
       EXPECT_TRUE(samePlanes(*first, *second)) << "kind " << int(d.kind) << " style " << d.style;
       EXPECT_FALSE(samePlanes(*first, *other));
       EXPECT_TRUE(texelsWhere(*first, [](PackedColour c, float) { return c >> 24 != 255; }).empty());
@@ -329,13 +337,31 @@ TEST(PaintSurface, FlipsTheColoursButKeepsHeightsAndNormalsInPaintingOrder) {
     auto design = painted(99, SurfaceKind::Side, style);
     design->deriveNormals();
     auto surface = blankTexture();
-    srand(99);
-    paintSurface(*surface, SurfaceKind::Side, style, DesignBase);
+    RandomGenerator random(99);
+    paintSurface(*surface, SurfaceKind::Side, style, DesignBase, random);
     for (int y = 0; y < TextureSize; ++y)
       for (int x = 0; x < TextureSize; ++x)
         ASSERT_EQ(surface->colourPlane[texelIndex(x, y)], design->colourPlane[texelIndex(x, 63 - y)]);
     EXPECT_EQ(std::memcmp(surface->heightPlane, design->heightPlane, sizeof design->heightPlane), 0);
     EXPECT_EQ(std::memcmp(surface->normalPlane, design->normalPlane, sizeof design->normalPlane), 0);
+  }
+}
+
+// Construction is paintSurface on a blank record, from the same draws,
+// and leaves the GL's part (texture names) to the upload.
+TEST(SurfaceTexture, ConstructionPaintsDerivesAndFlipsLikePaintSurface) {
+  for (const auto& d : designs) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(d.kind) << " style " << d.style);
+    RandomGenerator constructing(21);
+    const auto constructed =
+        std::make_unique<SurfaceTexture>(d.kind, d.style, DesignBase, constructing);
+    auto surface = blankTexture();
+    RandomGenerator painting(21);
+    paintSurface(*surface, d.kind, d.style, DesignBase, painting);
+    EXPECT_TRUE(samePlanes(*constructed, *surface));
+    EXPECT_EQ(constructing.drawCount(), painting.drawCount());
+    EXPECT_EQ(constructed->colourTexture, 0u);
+    EXPECT_EQ(constructed->normalTexture, 0u);
   }
 }
 

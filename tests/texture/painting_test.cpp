@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/draws.h"
 #include "texel_sets.h"
 #include "texture/surface_texture.h"
 
@@ -242,11 +243,14 @@ TEST(ScatterBumps, DrawsThreeValuesPerGroup) {
   } cases[] = {{0, 0}, {1, 300}, {3, 900}};
   for (const auto& c : cases) {
     auto texture = baseTexture();
-    EXPECT_EQ(drawsConsumed(77, [&] { texture->scatterBumps(c.hundreds, 10, 0.1f); }), c.draws);
+    RandomGenerator random(77);
+    texture->scatterBumps(c.hundreds, 10, 0.1f, random);
+    EXPECT_EQ(random.drawCount(), uint64_t(c.draws)) << c.hundreds;
   }
   auto untouched = baseTexture();
   auto reference = baseTexture();
-  untouched->scatterBumps(0, 10, 0.1f);
+  RandomGenerator random(77);
+  untouched->scatterBumps(0, 10, 0.1f, random);
   EXPECT_TRUE(samePlanes(*untouched, *reference));
 }
 
@@ -254,10 +258,10 @@ TEST(ScatterBumps, DrawsOffsetThenColumnThenRowForEachGroup) {
   for (unsigned seed : {5u, 4242u}) {
     for (int amount : {-32, 0, 31}) {
       auto scattered = baseTexture();
-      srand(seed);
-      scattered->scatterBumps(1, static_cast<int8_t>(amount), 0.1f);
+      RandomGenerator random(seed);
+      scattered->scatterBumps(1, static_cast<int8_t>(amount), 0.1f, random);
 
-      const std::vector<int> v = drawsOf(seed, 300);
+      const std::vector<int> v = test_support::drawsOf(seed, 300);
       auto expected = baseTexture();
       for (int group = 0; group < 100; ++group) {
         const int d = v[3 * group] % 16 - 8;
@@ -274,8 +278,8 @@ TEST(ScatterBumps, SaturatesAnAmountBeyondASignedByte) {
   // 127 + d would wrap into a darkening; it stays a brightening.
   auto texture = blankTexture();
   texture->fill(packColour(100, 100, 100, 255));
-  srand(8);
-  texture->scatterBumps(1, 127, 0.1f);
+  RandomGenerator random(8);
+  texture->scatterBumps(1, 127, 0.1f, random);
   EXPECT_TRUE(texelsWithColour(*texture, packColour(100, 100, 100, 255)).size() < TexelCount);
   for (int i = 0; i < TexelCount; ++i) EXPECT_GE(texture->colourPlane[i] & 0xFF, 100u);
 }

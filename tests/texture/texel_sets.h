@@ -1,12 +1,27 @@
 #pragma once
-// Sets of texels found by colour or height, for comparing painted regions.
-#include <cstring>
+// Surfaces to paint on, and sets of texels found by colour or height, for
+// comparing painted regions.
+#include <memory>
 #include <set>
 #include <utility>
 
-#include "rand_draws.h"
+#include "support/surfaces.h"
+#include "texture/surface_texture.h"
 
 namespace testing_support {
+
+using test_support::samePlanes;
+
+inline std::unique_ptr<SurfaceTexture> blankTexture() { return std::make_unique<SurfaceTexture>(); }
+
+// Every texel the colour, every height 0.
+inline std::unique_ptr<SurfaceTexture> filledTexture(PackedColour colour) {
+  auto texture = blankTexture();
+  texture->fill(colour);
+  return texture;
+}
+
+inline int texelIndex(int x, int y) { return y * TextureSize + x; }
 
 using Texel = std::pair<int, int>;
 using TexelSet = std::set<Texel>;
@@ -45,13 +60,6 @@ inline TexelSet minus(TexelSet a, const TexelSet& b) {
 inline TexelSet unite(TexelSet a, const TexelSet& b) {
   a.insert(b.begin(), b.end());
   return a;
-}
-
-// Byte for byte, all three planes.
-inline bool samePlanes(const SurfaceTexture& a, const SurfaceTexture& b) {
-  return std::memcmp(a.colourPlane, b.colourPlane, sizeof a.colourPlane) == 0 &&
-         std::memcmp(a.heightPlane, b.heightPlane, sizeof a.heightPlane) == 0 &&
-         std::memcmp(a.normalPlane, b.normalPlane, sizeof a.normalPlane) == 0;
 }
 
 }  // namespace testing_support

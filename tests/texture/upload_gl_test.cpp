@@ -1,22 +1,20 @@
-// Surface textures constructed in a real offscreen Mesa context: what the GL
-// holds afterwards, read back from it.
+// Surface textures uploaded and bound in a real offscreen Mesa context, as
+// generation does with each one it paints: what the GL holds afterwards,
+// read back from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
-#include "app/gl_api.h"
-#include "rand_draws.h"
+#include "gl/gl_api.h"
 #include "support/gl_context.h"
-#include "texel_sets.h"
+#include "texture/surface_texture.h"
+#include "texture/upload.h"
 
 namespace {
-
-using testing_support::blankTexture;
-using testing_support::samePlanes;
 
 const PackedColour BaseColour = packColour(170, 90, 60, 255);
 constexpr int MipLevels = 7;  // 64, 32, ..., 1
@@ -29,9 +27,13 @@ struct Design {
 const Design designs[] = {{SurfaceKind::Side, 1}, {SurfaceKind::Side, 2}, {SurfaceKind::Side, 3},
                           {SurfaceKind::Cap, 1},  {SurfaceKind::Cap, 2},  {SurfaceKind::Cap, 3}};
 
-std::unique_ptr<SurfaceTexture> construct(unsigned seed, Design design) {
-  srand(seed);
-  return std::make_unique<SurfaceTexture>(design.kind, design.style, BaseColour);
+// Painted in memory, then uploaded and bound.
+std::unique_ptr<SurfaceTexture> uploaded(unsigned seed, Design design) {
+  RandomGenerator random(seed);
+  auto texture = std::make_unique<SurfaceTexture>(design.kind, design.style, BaseColour, random);
+  uploadSurface(*texture);
+  bindSurface(*texture);
+  return texture;
 }
 
 GLint integer(GLenum name) {
@@ -69,21 +71,9 @@ class SurfaceTextureInContext : public ::testing::Test {
   test_support::GlContext context;
 };
 
-TEST_F(SurfaceTextureInContext, ConstructionPaintsDerivesAndFlipsLikePaintSurface) {
-  for (const Design& design : designs) {
-    auto constructed = construct(21, design);
-    auto painted = blankTexture();
-    srand(21);
-    paintSurface(*painted, design.kind, design.style, BaseColour);
-    EXPECT_TRUE(samePlanes(*constructed, *painted))
-        << "kind " << int(design.kind) << " style " << design.style;
-  }
-  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-}
-
 TEST_F(SurfaceTextureInContext, LeavesItsTexturesBoundOnBothUnitsAndUnitOneActive) {
-  auto first = construct(3, designs[0]);
-  auto second = construct(4, designs[4]);
+  auto first = uploaded(3, designs[0]);
+  auto second = uploaded(4, designs[4]);
   EXPECT_NE(first->colourTexture, 0u);
   EXPECT_NE(first->normalTexture, 0u);
   EXPECT_NE(first->colourTexture, first->normalTexture);
@@ -96,7 +86,7 @@ TEST_F(SurfaceTextureInContext, LeavesItsTexturesBoundOnBothUnitsAndUnitOneActiv
   EXPECT_TRUE(unit0.enabled);
   EXPECT_TRUE(unit1.enabled);
 
-  first->bind();
+  bindSurface(*first);
   EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
   EXPECT_EQ(unitState(GL_TEXTURE0_ARB).boundTexture, GLint(first->colourTexture));
   EXPECT_EQ(unitState(GL_TEXTURE1_ARB).boundTexture, GLint(first->normalTexture));
@@ -105,7 +95,7 @@ TEST_F(SurfaceTextureInContext, LeavesItsTexturesBoundOnBothUnitsAndUnitOneActiv
 
 TEST_F(SurfaceTextureInContext, LevelZeroHoldsTheFlippedColoursAndTheEncodedNormals) {
   for (const Design& design : designs) {
-    auto texture = construct(8, design);
+    auto texture = uploaded(8, design);
     std::vector<PackedColour> colours(TexelCount);
     glBindTexture(GL_TEXTURE_2D, texture->colourTexture);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -127,7 +117,7 @@ TEST_F(SurfaceTextureInContext, LevelZeroHoldsTheFlippedColoursAndTheEncodedNorm
 }
 
 TEST_F(SurfaceTextureInContext, BothTexturesHaveFullMipChainsAndTrilinearRepeat) {
-  auto texture = construct(5, designs[1]);
+  auto texture = uploaded(5, designs[1]);
   for (GLuint name : {texture->colourTexture, texture->normalTexture}) {
     glBindTexture(GL_TEXTURE_2D, name);
     for (int level = 0; level < MipLevels; ++level) {
@@ -147,7 +137,7 @@ TEST_F(SurfaceTextureInContext, BothTexturesHaveFullMipChainsAndTrilinearRepeat)
 }
 
 TEST_F(SurfaceTextureInContext, TheSmallestLevelIsTheMeanOfThePlane) {
-  auto texture = construct(6, designs[2]);
+  auto texture = uploaded(6, designs[2]);
   double sum[4] = {};
   for (PackedColour texel : texture->colourPlane)
     for (int c = 0; c < 4; ++c) sum[c] += (texel >> (8 * c)) & 0xFF;
@@ -160,7 +150,7 @@ TEST_F(SurfaceTextureInContext, TheSmallestLevelIsTheMeanOfThePlane) {
 TEST_F(SurfaceTextureInContext, UploadSetsModulateOnTheActiveUnit) {
   extensions.glActiveTextureARB(GL_TEXTURE1_ARB);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-  auto texture = construct(9, designs[3]);
+  auto texture = uploaded(9, designs[3]);
   GLint mode = 0;
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
   EXPECT_EQ(mode, GL_MODULATE);

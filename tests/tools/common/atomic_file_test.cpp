@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/arguments.h"
-#include "tool_process.h"
+#include "support/files.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class AtomicFileTest : public ::testing::Test {
     return names;
   }
 
-  tool_test::ScratchFolder scratch{"atomic-file"};
+  test_support::ScratchFolder scratch{"atomic-file"};
   const fs::path& folder = scratch.path();
 };
 
@@ -37,7 +37,7 @@ TEST_F(AtomicFileTest, TheNameAppearsOnlyOnCommitWithEverythingWritten) {
   EXPECT_TRUE(fs::exists(file.temporaryPath()));
   EXPECT_EQ(fs::path(file.temporaryPath()).parent_path(), folder);
   file.commit();
-  EXPECT_EQ(tool_test::fileContents(target), "picture");
+  EXPECT_EQ(test_support::fileContents(target), "picture");
   EXPECT_EQ(entries(), "out.png ");
 }
 
@@ -47,7 +47,7 @@ TEST_F(AtomicFileTest, ReplacesAnOldFileWhole) {
   tool::AtomicFile file(target.string());
   std::fputs("new", file.stream());
   file.commit();
-  EXPECT_EQ(tool_test::fileContents(target), "new");
+  EXPECT_EQ(test_support::fileContents(target), "new");
 }
 
 TEST_F(AtomicFileTest, WithoutCommitNothingIsLeftAndAnOldFileStays) {
@@ -59,7 +59,7 @@ TEST_F(AtomicFileTest, WithoutCommitNothingIsLeftAndAnOldFileStays) {
     throw std::runtime_error("renderer failed");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(tool_test::fileContents(target), "old");
+  EXPECT_EQ(test_support::fileContents(target), "old");
   EXPECT_EQ(entries(), "out.png ");
 }
 
@@ -68,7 +68,7 @@ TEST_F(AtomicFileTest, AWriterByNameFillsTheTemporaryPath) {
   tool::AtomicFile file(target.string());
   std::ofstream(file.temporaryPath()) << "{}";
   file.commit();
-  EXPECT_EQ(tool_test::fileContents(target), "{}");
+  EXPECT_EQ(test_support::fileContents(target), "{}");
   EXPECT_EQ(entries(), "scene.gltf ");
 }
 

@@ -1,65 +1,41 @@
 // city-export as a user runs it: a separate process with no display server,
-// judged by its exit code, its messages, the files it leaves and what the
-// Khronos glTF validator says of them.
+// judged by its exit code, its messages, the files it leaves, the libraries
+// it needs and what the Khronos glTF validator says of them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* Seed = "1234";
+using test_support::EnvironmentChange;
+using test_support::fileContents;
+using test_support::ProcessRun;
+using test_support::ScratchFolder;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+// The model the export_model fixture wrote with city-export, in both forms.
+const std::string ModelSeed = std::to_string(MODEL_SEED);
+const fs::path ModelFolder = MODEL_FOLDER;
+const char* const Forms[] = {"city.gltf", "city.glb"};
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// A program run with no display server reachable.
+ProcessRun runWithoutDisplay(const std::string& program, std::vector<std::string> arguments,
+                             std::vector<EnvironmentChange> environment = {}) {
+  return test_support::runToEnd(
+      {program, std::move(arguments), test_support::withoutDisplay(std::move(environment))});
 }
 
-std::string shellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a command with its output captured in `scratch`, without a display.
-ToolRun runCommand(const std::vector<std::string>& words, const fs::path& scratch) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY";
-  for (const std::string& word : words) command += " " + shellQuoted(word);
-  const fs::path out = scratch / "stdout", err = scratch / "stderr";
-  command += " >" + shellQuoted(out.string()) + " 2>" + shellQuoted(err.string());
-  const int status = std::system(command.c_str());
-  ToolRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = contents(out);
-  run.err = contents(err);
-  return run;
-}
-
-ToolRun runExport(std::vector<std::string> arguments, const fs::path& scratch) {
-  arguments.insert(arguments.begin(), EXPORT_TOOL);
-  return runCommand(arguments, scratch);
-}
-
-fs::path makeTemporaryFolder() {
-  std::string pattern = (fs::temp_directory_path() / "city-export-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
+ProcessRun runExport(std::vector<std::string> arguments, std::vector<EnvironmentChange> environment = {}) {
+  return runWithoutDisplay(EXPORT_TOOL, std::move(arguments), std::move(environment));
 }
 
 std::set<std::string> namesIn(const fs::path& folder) {
@@ -70,63 +46,27 @@ std::set<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-// One export of the seed in each form, made once for the whole suite.
-struct Exports {
-  fs::path base;  // scratch files here, exports in base / "out"
-  ToolRun glb;
-  ToolRun gltf;
-};
-Exports* exports = nullptr;
-
+// The tool run here, into a folder of the test's own.
 class ExportTool : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    exports = new Exports;
-    exports->base = makeTemporaryFolder();
-    fs::create_directory(exports->base / "out");
-    exports->glb = runExport({"--seed", Seed, "--out", exported("city.glb")}, exports->base);
-    exports->gltf = runExport({"--seed", Seed, "--out", exported("city.gltf")}, exports->base);
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(exports->base);
-    delete exports;
-    exports = nullptr;
-  }
+  std::string exported(const std::string& name) const { return (scratch.path() / name).string(); }
 
-  static std::string exported(const std::string& name) { return (exports->base / "out" / name).string(); }
+  ScratchFolder scratch{"city-export"};
 };
 
 TEST_F(ExportTool, WritesEachFormWholeAndNothingElse) {
-  ASSERT_EQ(exports->glb.exitCode, 0) << exports->glb.err;
-  ASSERT_EQ(exports->gltf.exitCode, 0) << exports->gltf.err;
-  EXPECT_EQ(exports->glb.out + exports->glb.err + exports->gltf.out + exports->gltf.err, "");
-  EXPECT_EQ(namesIn(exports->base / "out"), (std::set<std::string>{"city.glb", "city.gltf"}));
-  EXPECT_EQ(contents(exported("city.glb")).compare(0, 4, "glTF"), 0);
-  EXPECT_EQ(contents(exported("city.gltf")).compare(0, 1, "{"), 0);
-}
-
-TEST_F(ExportTool, TheSameSeedExportsTheSameBytesTwice) {
-  for (const std::string name : {"city.glb", "city.gltf"}) {
-    const std::string again = exported("again-" + name);
-    const ToolRun run = runExport({"--seed", Seed, "--out", again}, exports->base);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string bytes = contents(exported(name));
-    EXPECT_GT(bytes.size(), 1000000u);
-    EXPECT_TRUE(bytes == contents(again)) << name;
-    fs::remove(again);
+  for (const std::string name : Forms) {
+    const ProcessRun run = runExport({"--seed", ModelSeed, "--out", exported(name)});
+    ASSERT_EQ(run.exitCode, 0) << name << "\n" << run << "\n" << run.err;
+    EXPECT_EQ(run.out + run.err, "") << name;
   }
-}
-
-TEST_F(ExportTool, TheKhronosValidatorFindsNoErrors) {
-  for (const std::string name : {"city.glb", "city.gltf"}) {
-    const ToolRun report = runCommand({"node", VALIDATOR_SCRIPT, exported(name)}, exports->base);
-    EXPECT_EQ(report.exitCode, 0) << name << "\n" << report.out << report.err;
-    EXPECT_EQ(report.out.rfind("errors 0 ", 0), 0u) << name << "\n" << report.out << report.err;
-  }
+  EXPECT_EQ(namesIn(scratch.path()), (std::set<std::string>{"city.glb", "city.gltf"}));
+  EXPECT_EQ(fileContents(exported("city.glb")).compare(0, 4, "glTF"), 0);
+  EXPECT_EQ(fileContents(exported("city.gltf")).compare(0, 1, "{"), 0);
 }
 
 TEST_F(ExportTool, WithoutASeedItPrintsTheOneItUsed) {
-  const ToolRun run = runExport({"--out", exported("clock.glb")}, exports->base);
+  const ProcessRun run = runExport({"--out", exported("clock.glb")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::istringstream printed(run.out);
   std::string word;
@@ -135,7 +75,93 @@ TEST_F(ExportTool, WithoutASeedItPrintsTheOneItUsed) {
   EXPECT_EQ(word, "seed") << run.out;
   EXPECT_TRUE(printed.eof() || (printed >> std::ws).eof()) << run.out;
   EXPECT_TRUE(fs::exists(exported("clock.glb")));
-  fs::remove(exported("clock.glb"));
+}
+
+// Libraries of GL, of windows and of display servers: none of them may be
+// needed, so the tool starts where there is no graphics at all.
+const char* const GraphicsLibraries[] = {"libGL",    "libEGL",  "libOpenGL", "libSDL",
+                                         "libX11",   "libxcb",  "libwayland", "libgbm",
+                                         "libdrm"};
+
+bool isGraphicsLibrary(const std::string& name) {
+  for (const char* prefix : GraphicsLibraries)
+    if (name.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// The names inside [...] on the lines of `text` that contain `marker`.
+std::vector<std::string> bracketedNames(const std::string& text, const std::string& marker) {
+  std::vector<std::string> names;
+  for (const std::string& line : test_support::linesOf(text)) {
+    const size_t open = line.find('[', line.find(marker));
+    if (line.find(marker) == std::string::npos || open == std::string::npos) continue;
+    names.push_back(line.substr(open + 1, line.find(']', open) - open - 1));
+  }
+  return names;
+}
+
+TEST(ExportBinary, NeedsNoGlWindowOrDisplayLibrary) {
+  const ProcessRun dynamic = runWithoutDisplay("readelf", {"--dynamic", EXPORT_TOOL});
+  ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err;
+  const std::vector<std::string> needed = bracketedNames(dynamic.out, "(NEEDED)");
+  // The C library at least: the list was read.
+  EXPECT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end()) << dynamic.out;
+  for (const std::string& library : needed) EXPECT_FALSE(isGraphicsLibrary(library)) << library;
+}
+
+// The fixture's files, and other runs judged against them.
+class ExportedFiles : public ExportTool {};
+
+TEST_F(ExportedFiles, TheSameSeedExportsTheSameBytesTwice) {
+  for (const std::string name : Forms) {
+    const ProcessRun run = runExport({"--seed", ModelSeed, "--out", exported(name)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = fileContents(ModelFolder / name);
+    EXPECT_GT(bytes.size(), 1000000u) << name;
+    EXPECT_TRUE(bytes == fileContents(exported(name))) << name;
+  }
+}
+
+TEST_F(ExportedFiles, TheKhronosValidatorFindsNoErrors) {
+  for (const std::string name : Forms) {
+    const ProcessRun report = runWithoutDisplay("node", {VALIDATOR_SCRIPT, (ModelFolder / name).string()});
+    EXPECT_EQ(report.exitCode, 0) << name << "\n" << report.out << report.err;
+    EXPECT_EQ(report.out.rfind("errors 0 ", 0), 0u) << name << "\n" << report.out << report.err;
+  }
+}
+
+// Where no GL can be had: no display server, no GL driver, no EGL platform,
+// no GL vendor library. The dynamic loader's log of what it loaded shows no
+// GL, window or display library, not even one opened at run time.
+TEST_F(ExportedFiles, WhereNoGlCanBeHadTheExportIsTheSame) {
+  const fs::path loaderLog = scratch.path() / "loader";
+  for (const std::string name : Forms) {
+    const ProcessRun run = runExport({"--seed", ModelSeed, "--out", exported(name)},
+                                     {{"LIBGL_DRIVERS_PATH", "/nonexistent"},
+                                      {"EGL_PLATFORM", "none"},
+                                      {"__EGL_VENDOR_LIBRARY_DIRS", "/nonexistent"},
+                                      {"__GLX_VENDOR_LIBRARY_NAME", "none"},
+                                      {"SDL_VIDEODRIVER", "none"},
+                                      {"LD_DEBUG", "files"},
+                                      {"LD_DEBUG_OUTPUT", loaderLog.string()}});
+    ASSERT_EQ(run.exitCode, 0) << name << "\n" << run << "\n" << run.err;
+    EXPECT_EQ(run.out + run.err, "") << name;
+    EXPECT_TRUE(fileContents(ModelFolder / name) == fileContents(exported(name))) << name;
+  }
+  // The loader writes its log to loader.PID, one per run.
+  size_t loaded = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+    if (entry.path().filename().string().rfind("loader.", 0) != 0) continue;
+    for (const std::string& line : test_support::linesOf(fileContents(entry.path()))) {
+      const size_t at = line.find("file=");
+      if (at == std::string::npos) continue;
+      ++loaded;
+      // A name as asked for, or a path as found: "file=/lib/.../libpng16.so.16 [0];"
+      const std::string file = line.substr(at + 5, line.find_first_of(" ;", at) - at - 5);
+      EXPECT_FALSE(isGraphicsLibrary(std::filesystem::path(file).filename().string())) << line;
+    }
+  }
+  EXPECT_GT(loaded, 0u) << "no loader log in " << scratch.path();
 }
 
 struct BadInput {
@@ -164,16 +190,10 @@ void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 class ExportToolBadInput : public ::testing::TestWithParam<BadInput> {
  protected:
-  void SetUp() override {
-    base = makeTemporaryFolder();
-    ASSERT_FALSE(base.empty());
-    folder = base / "out";
-    fs::create_directories(folder / "folder.glb");
-  }
-  void TearDown() override { fs::remove_all(base); }
+  void SetUp() override { fs::create_directories(folder / "folder.glb"); }
 
-  fs::path base;
-  fs::path folder;
+  ScratchFolder scratch{"city-export"};
+  const fs::path folder = scratch.path();
 };
 
 TEST_P(ExportToolBadInput, GetsOneLineExitCode2AndNoFile) {
@@ -182,7 +202,7 @@ TEST_P(ExportToolBadInput, GetsOneLineExitCode2AndNoFile) {
     if (argument[0] == '@') argument = folder.string() + argument.substr(1);
     arguments.push_back(argument);
   }
-  const ToolRun run = runExport(arguments, base);
+  const ProcessRun run = runExport(arguments);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("city-export: ", 0), 0u) << run.err;

@@ -1,15 +1,18 @@
-// The city of one seed, generated in a real offscreen GL context, exported
-// and read back through tinygltf: the geometry must be what the buildings
-// draw and the images what their textures uploaded.
+// The model city-export wrote for one seed (once per test run, by the
+// export_model fixture), read back through tinygltf and held against the
+// same city generated here in memory: the geometry must be what the
+// buildings draw and the images what their textures upload.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/offscreen_city.h"
+#include "city/city.h"
 #include "export/gltf_export.h"
 #include "gltf_reading.h"
+#include "support/files.h"
 
 namespace exporter {
 void PrintTo(GltfFormat format, std::ostream* out) { *out << (format == GltfFormat::Text ? ".gltf" : ".glb"); }
@@ -20,7 +23,7 @@ namespace {
 using namespace export_test;
 using exporter::GltfFormat;
 
-constexpr uint32_t Seed = 424242;
+constexpr uint32_t Seed = MODEL_SEED;
 constexpr size_t BuildingCount = 552;
 constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
@@ -99,6 +102,14 @@ std::vector<uint8_t> firstChannels(const tinygltf::Image& image, int channels) {
   return texels;
 }
 
+// A file of the export_model fixture, whole.
+std::string fixtureFile(const char* name) {
+  const std::filesystem::path path = std::filesystem::path(MODEL_FOLDER) / name;
+  const std::string bytes = test_support::fileContents(path);
+  EXPECT_FALSE(bytes.empty()) << path << " is missing: ctest's export_model fixture writes it";
+  return bytes;
+}
+
 // The city and its export in both forms, read back, shared by every test.
 struct ExportedCity {
   City* city = nullptr;
@@ -114,10 +125,10 @@ class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
     if (exported != nullptr) return;
     // Kept to the end of the process, as the demo keeps its scene.
     exported = new ExportedCity;
-    exported->city = tool::makeOffscreenCity({64, 48}, Seed).release()->city;
-    const tinygltf::Model model = exporter::cityModel(exported->city->buildings, "test city");
-    exported->text = loadModel(exporter::serialise(model, GltfFormat::Text));
-    exported->binary = loadModel(exporter::serialise(model, GltfFormat::Binary));
+    GenerationObserver nobody;
+    exported->city = new City(Seed, nobody);
+    exported->text = loadModel(fixtureFile("city.gltf"));
+    exported->binary = loadModel(fixtureFile("city.glb"));
   }
 
   const tinygltf::Model& model() const {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "building/geometry.h"
+#include "geometry/geometry.h"
 
 namespace export_test {
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "png_reader.h"
-#include "tool_process.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using tool_test::ToolRun;
-
-using tool_test::fileContents;
+using test_support::fileContents;
+using ToolRun = test_support::ProcessRun;
 
 // Compared as a whole, so that a failure does not print two PNGs.
 bool sameBytes(const fs::path& first, const fs::path& second) {
@@ -29,9 +29,9 @@ class SnapshotTool : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directory(folder); }
 
-  // Runs the tool with its output captured beside (not in) `folder`.
+  // Runs the tool as a user runs it, with no display server.
   ToolRun runTool(const std::vector<std::string>& arguments) const {
-    return tool_test::runTool(SNAPSHOT_TOOL, arguments, scratch.path());
+    return test_support::runToEnd({SNAPSHOT_TOOL, arguments, test_support::withoutDisplay()});
   }
 
   std::string picture(const std::string& name) const { return (folder / name).string(); }
@@ -44,7 +44,7 @@ class SnapshotTool : public ::testing::Test {
     return names;
   }
 
-  tool_test::ScratchFolder scratch{"city-snapshot"};
+  test_support::ScratchFolder scratch{"city-snapshot"};
   const fs::path folder = scratch.path() / "pictures";
 };
 

@@ -1,3 +1,0 @@
-#include "app/gl_api.h"
-
-ExtensionEntryPoints extensions;

@@ -1,0 +1,3 @@
+#include "gl/gl_api.h"
+
+ExtensionEntryPoints extensions;

@@ -1,0 +1,99 @@
+#pragma once
+// The windowing layer as the program sees it: the one seam between its
+// logic and the platform. A backend (sdl_window.cpp, over SDL2) implements
+// Window and is created through createWindow; no platform type appears
+// outside the backend's own file. Tests drive the shell with a scripted
+// Window of their own.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// What the shell is told about; everything it never uses arrives as Other.
+enum class EventKind : uint8_t {
+  KeyDown,  // keyCode holds the Win32 virtual-key code
+  KeyUp,    // keyCode holds the Win32 virtual-key code
+  Size,     // the client area changed; ask drawableSize() for it
+  Close,    // the user (or a signal) asks the window to close
+  Destroy,  // the window has just been destroyed
+  Quit,     // posted by postQuit(): the last event of the run
+  Other,
+};
+
+struct Event {
+  EventKind kind = EventKind::Other;
+  uint32_t keyCode = 0;
+};
+
+struct DrawableSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// The GL drawable asked for: double-buffered RGBA with 8 bits a channel,
+// depth, no stencil and no accumulation buffer. The layer takes the closest
+// format it can get.
+struct PixelFormatRequest {
+  int32_t depthBits = 32;
+};
+
+enum class WindowMode : uint8_t {
+  // On the desktop's display (X11 or Wayland); never falls back to an
+  // invisible one.
+  RealWindow,
+  // No display server at all: for tests and tools.
+  Offscreen,
+};
+
+struct WindowRequest {
+  const char* title = "";
+  // Outer size where the platform reports its frame, else the client size.
+  int32_t width = 0;
+  int32_t height = 0;
+  WindowMode mode = WindowMode::RealWindow;
+  PixelFormatRequest pixelFormat;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // Presents the back buffer of the window's double-buffered drawable.
+  // Does nothing once the window is destroyed.
+  virtual void swapBuffers() = 0;
+
+  // The operations below have neutral defaults, so that a window made for a
+  // test implements only what the test drives.
+
+  // Maps the window, which is created hidden.
+  virtual void show() {}
+  // Non-blocking: true when an event is waiting.
+  virtual bool hasEvent() { return false; }
+  // Takes exactly one event, waiting for one if none is there yet.
+  virtual Event takeEvent() { return {}; }
+  // Queues Quit behind the events already waiting.
+  virtual void postQuit() {}
+  // Removes the window from the screen; the GL context and its drawable stay
+  // valid until release(), so nothing ever draws into a vanished surface.
+  virtual void destroy() {}
+  // What the platform does with an event the shell does not handle.
+  virtual int32_t defaultHandling(const Event&) { return 0; }
+
+  // Creates the GL context on the window's drawable and makes it current.
+  // Returns an empty text, or one line saying why there is no context.
+  virtual std::string createGlContext() { return "this window has no GL drawable"; }
+  // A GL entry point by name; needs the context to be current.
+  virtual void* procAddress(const char*) { return nullptr; }
+  // The client area in pixels (the drawable's, right on high-density screens).
+  virtual DrawableSize drawableSize() { return {}; }
+  // Deletes the GL context, then the window and its drawable.
+  virtual void release() {}
+};
+
+// Creates the window hidden, with a drawable of the closest format to the
+// request, from the first backend that can. Returns null and sets `failure`
+// to one line (no display, no matching format, ...) when none can.
+std::unique_ptr<Window> createWindow(const WindowRequest& request, std::string& failure);
+
+}  // namespace platform

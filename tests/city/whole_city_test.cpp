@@ -1,0 +1,98 @@
+// Whole cities generated in memory, as city-export makes them: no GL, no
+// window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "city/city.h"
+#include "city_fixtures.h"
+
+namespace {
+
+TEST(WholeCity, OneSeedGivesOneCityTexelByTexel) {
+  const City& first = newCity(4242);
+  const City& again = newCity(4242);
+  const City& other = newCity(4243);
+  ASSERT_EQ(first.buildings.size(), again.buildings.size());
+  for (size_t i = 0; i < first.buildings.size(); ++i) {
+    ASSERT_TRUE(sameBuilding(*first.buildings[i], *again.buildings[i])) << i;
+  }
+  size_t differing = 0;
+  for (size_t i = 0; i < first.buildings.size(); ++i) {
+    if (!sameBuilding(*first.buildings[i], *other.buildings[i])) ++differing;
+  }
+  EXPECT_EQ(differing, first.buildings.size());
+}
+
+// Is p inside the polygon? (Even-odd rule.)
+bool inside(Point2 p, const std::vector<Point2>& polygon) {
+  bool in = false;
+  for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const Point2 a = polygon[i];
+    const Point2 b = polygon[j];
+    if ((a.y > p.y) != (b.y > p.y) &&
+        p.x < (static_cast<double>(b.x) - a.x) * (p.y - a.y) / (static_cast<double>(b.y) - a.y) + a.x) {
+      in = !in;
+    }
+  }
+  return in;
+}
+
+TEST(WholeCity, TheInnermostRingBlockOfWedgeTwoIsOpenGround) {
+  const City& city = newCity(3);
+  // Between the inner ring street of wedge 2 and the next ring street out.
+  std::vector<Point2> block = city.ringStreets[10]->points;
+  const std::vector<Point2>& outer = city.ringStreets[11]->points;
+  block.insert(block.end(), outer.rbegin(), outer.rend());
+  int insideBlock = 0;
+  int insideWedge = 0;
+  for (const Building* b : city.buildings) {
+    const Point2 centre =
+        quadCentroid({b->bottom[0].x, b->bottom[0].y}, {b->bottom[1].x, b->bottom[1].y},
+                     {b->bottom[2].x, b->bottom[2].y}, {b->bottom[3].x, b->bottom[3].y});
+    if (inside(centre, block)) ++insideBlock;
+    const double angle = std::atan2(static_cast<double>(centre.y), centre.x);
+    if (angle > 2.2 && angle < 3.0) ++insideWedge;
+  }
+  EXPECT_EQ(insideBlock, 0);
+  EXPECT_GT(insideWedge, 0);
+}
+
+// What the observer hears, in order.
+class Recorder : public GenerationObserver {
+ public:
+  void buildingMade(Building& building) override {
+    made.push_back(&building);
+    bothSurfacesPainted = bothSurfacesPainted && building.capTexture && building.sideTexture;
+  }
+  void progressReached(float fraction) override {
+    fractions.push_back(fraction);
+    madeBeforeStep.push_back(made.size());
+  }
+
+  std::vector<const Building*> made;
+  bool bothSurfacesPainted = true;
+  std::vector<float> fractions;
+  std::vector<size_t> madeBeforeStep;
+};
+
+// Each building as soon as it is made, with both its surfaces, in the order
+// of the city's list; a step after each of the 184 lane blocks, from 0 up
+// to but not including 1, and none before the first lots or after the last.
+TEST(WholeCity, TheObserverHearsOfEachBuildingAndEachStepAsTheyHappen) {
+  Recorder recorder;
+  const City& city = keepCity(new City(2026, recorder));
+  ASSERT_EQ(recorder.made.size(), city.buildings.size());
+  for (size_t i = 0; i < city.buildings.size(); ++i) ASSERT_EQ(recorder.made[i], city.buildings[i]) << i;
+  EXPECT_TRUE(recorder.bothSurfacesPainted);
+
+  ASSERT_EQ(recorder.fractions.size(), 184u);
+  for (size_t i = 0; i < recorder.fractions.size(); ++i) {
+    EXPECT_EQ(recorder.fractions[i], static_cast<float>(static_cast<double>(i) / 184)) << i;
+    EXPECT_GT(recorder.madeBeforeStep[i], i == 0 ? 0 : recorder.madeBeforeStep[i - 1]) << i;
+  }
+  EXPECT_EQ(recorder.madeBeforeStep.back(), city.buildings.size());
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The SDL backend in its offscreen mode, seen through the neutral window it
+// is created as: real SDL events pushed onto its queue and what hasEvent()
+// and takeEvent() make of them (key codes, translation, one event at a
+// time, unused events never queued, the quit behind what waits, signals as
+// a close), destroying the window, and the drawable.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include "gl/gl_api.h"
+#include "platform/window.h"
+#include "support/gl_context.h"
+
+namespace {
+
+using platform::EventKind;
+
+SDL_Event keyEvent(uint32_t type, SDL_Keycode key, uint16_t modifiers = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.type = type;
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = modifiers;
+  return event;
+}
+
+SDL_Event windowEvent(uint8_t kind) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = kind;
+  return event;
+}
+
+SDL_Event eventOfType(uint32_t type) {
+  SDL_Event event{};
+  event.type = type;
+  return event;
+}
+
+// An offscreen window with nothing waiting on its queue.
+class OffscreenEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string failure;
+    window = platform::createWindow(
+        {"events", 64, 64, platform::WindowMode::Offscreen, platform::PixelFormatRequest{}},
+        failure);
+    ASSERT_NE(window, nullptr) << failure;
+    while (window->hasEvent()) window->takeEvent();
+  }
+
+  static void push(SDL_Event event) { ASSERT_GE(SDL_PushEvent(&event), 0) << SDL_GetError(); }
+
+  // What the window makes of one event pushed onto an empty queue.
+  platform::Event through(SDL_Event event) {
+    push(event);
+    EXPECT_TRUE(window->hasEvent());
+    const platform::Event taken = window->takeEvent();
+    EXPECT_FALSE(window->hasEvent());
+    return taken;
+  }
+
+  std::unique_ptr<platform::Window> window;
+};
+
+// Released, every key reports its Win32 code (a key-up is never a system
+// key); keys without one report nothing.
+TEST_F(OffscreenEvents, SdlKeysMapToWin32Codes) {
+  struct Case {
+    SDL_Keycode key;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {SDLK_a, 'A'},        {SDLK_w, 'W'},         {SDLK_z, 'Z'},       {SDLK_0, '0'},
+      {SDLK_9, '9'},        {SDLK_SPACE, 0x20},    {SDLK_ESCAPE, 0x1B}, {SDLK_RETURN, 0x0D},
+      {SDLK_LEFT, 0x25},    {SDLK_DOWN, 0x28},     {SDLK_LSHIFT, 0x10}, {SDLK_RCTRL, 0x11},
+      {SDLK_LALT, 0x12},    {SDLK_F1, 0x70},       {SDLK_F12, 0x7B},    {SDLK_F13, 0x7C},
+      {SDLK_F24, 0x87},     {SDLK_KP_0, 0x60},     {SDLK_KP_9, 0x69},   {SDLK_DELETE, 0x2E},
+      {SDLK_COMMA, 0xBC},   {SDLK_QUOTE, 0xDE},    {SDLK_AUDIOPLAY, 0}, {SDLK_UNKNOWN, 0},
+  };
+  for (const Case& c : cases) {
+    const platform::Event event = through(keyEvent(SDL_KEYUP, c.key));
+    EXPECT_EQ(event.kind, c.expected ? EventKind::KeyUp : EventKind::Other) << SDL_GetKeyName(c.key);
+    EXPECT_EQ(event.keyCode, c.expected) << SDL_GetKeyName(c.key);
+  }
+}
+
+TEST_F(OffscreenEvents, WhatTheShellIsTold) {
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    EventKind kind;
+    uint32_t keyCode;
+  };
+  const Case cases[] = {
+      {"key-down", keyEvent(SDL_KEYDOWN, SDLK_w), EventKind::KeyDown, 'W'},
+      {"key-up", keyEvent(SDL_KEYUP, SDLK_w), EventKind::KeyUp, 'W'},
+      {"key-down with Shift", keyEvent(SDL_KEYDOWN, SDLK_w, KMOD_LSHIFT), EventKind::KeyDown, 'W'},
+      {"system key: key-down with Alt", keyEvent(SDL_KEYDOWN, SDLK_w, KMOD_LALT), EventKind::Other, 0},
+      {"system key: Alt itself", keyEvent(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT), EventKind::Other, 0},
+      {"a key-up with Alt still releases", keyEvent(SDL_KEYUP, SDLK_w, KMOD_LALT), EventKind::KeyUp, 'W'},
+      {"a key without a code", keyEvent(SDL_KEYDOWN, SDLK_AUDIOPLAY), EventKind::Other, 0},
+      {"SIGINT, SIGTERM", eventOfType(SDL_QUIT), EventKind::Close, 0},
+      {"the window manager's close", windowEvent(SDL_WINDOWEVENT_CLOSE), EventKind::Close, 0},
+      {"size changed", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), EventKind::Size, 0},
+      {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), EventKind::Size, 0},
+      {"restored", windowEvent(SDL_WINDOWEVENT_RESTORED), EventKind::Size, 0},
+      {"focus", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), EventKind::Other, 0},
+      {"mouse button", eventOfType(SDL_MOUSEBUTTONDOWN), EventKind::Other, 0},
+  };
+  for (const Case& c : cases) {
+    const platform::Event event = through(c.event);
+    EXPECT_EQ(event.kind, c.kind) << c.name;
+    EXPECT_EQ(event.keyCode, c.keyCode) << c.name;
+  }
+  // The window's own quit message.
+  window->postQuit();
+  ASSERT_TRUE(window->hasEvent());
+  const platform::Event posted = window->takeEvent();
+  EXPECT_EQ(posted.kind, EventKind::Quit) << "posted quit";
+  EXPECT_EQ(posted.keyCode, 0u) << "posted quit";
+}
+
+TEST_F(OffscreenEvents, PeekingTakesNothingAndTakingTakesExactlyOne) {
+  EXPECT_FALSE(window->hasEvent());
+  push(keyEvent(SDL_KEYDOWN, SDLK_a));
+  push(keyEvent(SDL_KEYUP, SDLK_a));
+  EXPECT_TRUE(window->hasEvent());
+  EXPECT_TRUE(window->hasEvent());
+  EXPECT_EQ(window->takeEvent().kind, EventKind::KeyDown);
+  EXPECT_TRUE(window->hasEvent());
+  EXPECT_EQ(window->takeEvent().kind, EventKind::KeyUp);
+  EXPECT_FALSE(window->hasEvent());
+}
+
+// With one event taken per frame, a key-up must not wait behind pointer
+// motion, exposure or the auto-repeats of its key: those never enter the
+// queue.
+TEST_F(OffscreenEvents, PointerMotionExposureAndRepeatsNeverQueueAheadOfKeys) {
+  push(keyEvent(SDL_KEYDOWN, SDLK_w));
+  for (int i = 0; i < 500; ++i) {
+    SDL_Event repeat = keyEvent(SDL_KEYDOWN, SDLK_w);
+    repeat.key.repeat = 1;
+    push(repeat);
+    SDL_Event motion = eventOfType(SDL_MOUSEMOTION);
+    motion.motion.x = i;
+    push(motion);
+    push(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    push(windowEvent(SDL_WINDOWEVENT_MOVED));
+  }
+  push(keyEvent(SDL_KEYUP, SDLK_w));
+  ASSERT_TRUE(window->hasEvent());
+  EXPECT_EQ(window->takeEvent().kind, EventKind::KeyDown);
+  const platform::Event event = window->takeEvent();
+  EXPECT_EQ(event.kind, EventKind::KeyUp);
+  EXPECT_EQ(event.keyCode, static_cast<uint32_t>('W'));
+  EXPECT_FALSE(window->hasEvent());
+}
+
+TEST_F(OffscreenEvents, ThePostedQuitComesBehindTheEventsAlreadyWaiting) {
+  push(keyEvent(SDL_KEYDOWN, SDLK_d));
+  window->postQuit();
+  push(keyEvent(SDL_KEYUP, SDLK_d));
+  EXPECT_EQ(window->takeEvent().kind, EventKind::KeyDown);
+  EXPECT_EQ(window->takeEvent().kind, EventKind::Quit);
+  EXPECT_EQ(window->takeEvent().kind, EventKind::KeyUp);
+}
+
+TEST_F(OffscreenEvents, SigintAndSigtermArriveAsAClose) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    ASSERT_EQ(std::raise(signal), 0);
+    ASSERT_TRUE(window->hasEvent()) << signal;
+    EXPECT_EQ(window->takeEvent().kind, EventKind::Close) << signal;
+    EXPECT_FALSE(window->hasEvent()) << signal;
+  }
+}
+
+// The backend's SDL window is the one its GL context is current on.
+TEST(OffscreenWindow, DestroyHidesTheWindowAndKeepsTheContextUsable) {
+  test_support::GlContext context;
+  platform::Window& window = context.window();
+  SDL_Window* const sdl = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl, nullptr);
+  window.show();
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN, 0u);
+  window.destroy();
+  window.destroy();
+  EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN, 0u);
+  EXPECT_EQ(SDL_GL_GetCurrentWindow(), sdl);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  window.swapBuffers();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(context.swapCount(), 1);
+}
+
+TEST(OffscreenWindow, DrawableHasTheRequestedSizeAndTheClosestFormat) {
+  test_support::GlContext context(96, 40);
+  const platform::DrawableSize size = context.window().drawableSize();
+  EXPECT_EQ(size.width, 96);
+  EXPECT_EQ(size.height, 40);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 96);
+  EXPECT_EQ(viewport[3], 40);
+  struct Case {
+    GLenum query;
+    GLint least, most;
+  };
+  const Case cases[] = {
+      {GL_RED_BITS, 8, 8}, {GL_GREEN_BITS, 8, 8}, {GL_BLUE_BITS, 8, 8},
+      {GL_DEPTH_BITS, 24, 32}, {GL_STENCIL_BITS, 0, 0}, {GL_ACCUM_RED_BITS, 0, 0},
+  };
+  for (const Case& c : cases) {
+    GLint bits = -1;
+    glGetIntegerv(c.query, &bits);
+    EXPECT_GE(bits, c.least) << c.query;
+    EXPECT_LE(bits, c.most) << c.query;
+  }
+}
+
+// A drawable larger than the GL can make: no window, and one line saying so.
+TEST(OffscreenWindow, ADrawableTooLargeGivesNoWindowAndOneLine) {
+  std::string failure;
+  const platform::WindowRequest request{"too large", 1 << 20, 1 << 20,
+                                        platform::WindowMode::Offscreen, {}};
+  const std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(failure.rfind("cannot create the window: ", 0), 0u) << failure;
+  EXPECT_EQ(failure.find('\n'), std::string::npos) << failure;
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Files for tests: a scratch folder that goes with everything in it, and a
+// whole file read byte for byte.
+#include <filesystem>
+#include <string>
+
+namespace test_support {
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class ScratchFolder {
+ public:
+  // The folder's name starts with `prefix`. Throws std::runtime_error when
+  // it cannot be made.
+  explicit ScratchFolder(const std::string& prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return folder; }
+
+ private:
+  std::filesystem::path folder;
+};
+
+// The whole file, byte for byte; empty when it cannot be read.
+std::string fileContents(const std::filesystem::path& path);
+
+}  // namespace test_support

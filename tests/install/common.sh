@@ -4,6 +4,17 @@
 
 export LC_ALL=C
 
+# A script that ends before its last check fails, whatever its status: after
+# some syntax errors bash stops with status 0.
+trap 'status=$?; [ "${checks_done:-}" = 1 ] || [ $status -ne 0 ] ||
+  { echo "FAIL: ended before its last check" >&2; exit 1; }' EXIT
+
+# Says what passed; the last line of every test.
+passed() {
+  checks_done=1
+  echo "$*"
+}
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -57,5 +68,5 @@ man_exit_codes() {
 # A program's standard output for one option, never opening a window (no
 # display), bounded in time.
 run_without_display() {
-  timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "$@" </dev/null
+  timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" </dev/null
 }

@@ -56,4 +56,4 @@ for case in "${cases[@]}"; do
   fi
 done
 [ $failures -eq 0 ] || fail "$failures of ${#cases[@]} completions differ"
-echo "${#cases[@]} completions as expected"
+passed "${#cases[@]} completions as expected"

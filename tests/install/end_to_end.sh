@@ -35,8 +35,10 @@ if [ "${SAMPLE_CHROOT_NAMESPACE:-}" != 1 ]; then
   mkdir -p "$scratch"
   SAMPLE_CHROOT_NAMESPACE=1 unshare --mount --propagation private -- "$0" "$@"
   status=$?
-  [ $status -eq 0 ] && remove_scratch
-  exit $status
+  [ $status -eq 0 ] || exit $status
+  remove_scratch
+  passed "the package installed and ran in a fresh Debian 12"
+  exit 0
 fi
 
 # A command in the tree, in a clean environment. An array, not a function, so
@@ -101,4 +103,4 @@ wait_for "end of the demo after SIGTERM" demo_ended
 wait "$demo"
 status=$?
 [ $status -eq 1 ] || fail "the demo exited with $status after SIGTERM, not 1: $(cat "$scratch/demo.err")"
-echo "the demo exited with 1 after SIGTERM"
+passed "the demo exited with 1 after SIGTERM"

@@ -14,4 +14,4 @@ given=$(sed -nE 's/^[WIPX]: [^ ]+: ([a-z0-9-]+).*/\1/p' <<<"$report" | sort -u)
 listed=$(sed -nE 's/^\| `([a-z0-9-]+)` \|.*/\1/p' "$document" | sort -u)
 report_difference "lintian tags" "$given" "$listed" "lintian's report" "$document" ||
   fail "lintian's remaining tags and $document differ"
-echo "no lintian error; every remaining tag is listed in $(basename "$document")"
+passed "no lintian error; every remaining tag is listed in $(basename "$document")"

@@ -24,3 +24,4 @@ report_difference options "$help_options" "$(man_options "$page")" \
 report_difference "exit codes" "$help_codes" "$(man_exit_codes "$page")" \
   "$(basename "$program") --help" "the page's EXIT STATUS" || status=1
 [ $status -eq 0 ] || fail "$(basename "$page") and --help differ"
+passed "$(basename "$page") and --help name the same options and exit codes"

@@ -8,4 +8,4 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "
 status=$?
 [ $status -eq 0 ] || fail "man exited with $status on $1"
 [ -z "$warnings" ] || fail "man warns on $1: $warnings"
-echo "$(basename "$1"): rendered with no warning"
+passed "$(basename "$1"): rendered with no warning"

@@ -8,4 +8,4 @@ build=$1 out=$2 package_file=$3
 rm -rf "$out"
 log=$(cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" 2>&1) || fail "cpack failed: $log"
 [ -f "$out/$package_file" ] || fail "cpack made $(ls "$out"/*.deb 2>/dev/null), not $package_file"
-echo "made $package_file"
+passed "made $package_file"

@@ -14,7 +14,8 @@ report_difference entries "$contents" "$(cat "$expected")" "the package" "$expec
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = opengl-sample ] || fail "Package: $(field Package)"
 [ "$(field Section)" = graphics ] || fail "Section: $(field Section)"
-[[ $(field Maintainer) =~ ^[^<]+\ \<[^@]+@[^>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+name_and_address='^[^<]+ <[^@<>]+@[^<>]+>$'
+[[ $(field Maintainer) =~ $name_and_address ]] || fail "Maintainer: $(field Maintainer)"
 [ "$(field Description | wc -l)" -gt 3 ] || fail "the description has no long part"
 # The Mesa drivers that nothing links, and what dpkg-shlibdeps found in the
 # binaries (SDL, for one).
@@ -27,4 +28,4 @@ rm -rf "$scratch" && mkdir -p "$scratch" && dpkg-deb -x "$deb" "$scratch"
 for program in "$scratch"/usr/bin/*; do
   [[ $(file -b "$program") == *", stripped" ]] || fail "$program is not stripped: $(file -b "$program")"
 done
-echo "contents, control fields and stripped programs as expected"
+passed "contents, control fields and stripped programs as expected"

@@ -15,4 +15,4 @@ description=$(file -b "$scratch/city.png")
 "$bin/city-export" --seed 1 --out "$scratch/city.glb" || fail "city-export exited with $?"
 magic=$(head -c 4 "$scratch/city.glb")
 [ "$magic" = glTF ] || fail "city-export wrote a file that starts with '$magic', not glTF"
-echo "the staged tools wrote $description and a binary glTF"
+passed "the staged tools wrote $description and a binary glTF"

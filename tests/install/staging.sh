@@ -36,4 +36,4 @@ launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|
 for page in "$staging/$prefix/share/man/"man*/*; do
   gzip -t "$page" || fail "$page is not gzip"
 done
-echo "$(wc -l <<<"$installed") files installed as listed"
+passed "$(wc -l <<<"$installed") files installed as listed"

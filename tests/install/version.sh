@@ -9,4 +9,4 @@ answer=$(run_without_display "$program" --version)
 status=$?
 [ $status -eq 0 ] || fail "$program --version exited with $status"
 [ "$answer" = "$expected" ] || fail "$program --version printed '$answer', not '$expected'"
-echo "$answer"
+passed "$answer"

@@ -4,10 +4,20 @@
 
 export LC_ALL=C
 
+# Commands a script adds to run as it ends, however it ends.
+at_exit=()
+
 # A script that ends before its last check fails, whatever its status: after
 # some syntax errors bash stops with status 0.
-trap 'status=$?; [ "${checks_done:-}" = 1 ] || [ $status -ne 0 ] ||
-  { echo "FAIL: ended before its last check" >&2; exit 1; }' EXIT
+finish() {
+  local status=$? command
+  for command in "${at_exit[@]}"; do eval "$command"; done
+  if [ $status -eq 0 ] && [ "${checks_done:-}" != 1 ]; then
+    echo "FAIL: ended before its last check" >&2
+    exit 1
+  fi
+}
+trap finish EXIT
 
 # Says what passed; the last line of every test.
 passed() {

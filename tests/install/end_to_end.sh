@@ -33,7 +33,7 @@ remove_scratch() {
 if [ "${SAMPLE_CHROOT_NAMESPACE:-}" != 1 ]; then
   remove_scratch
   mkdir -p "$scratch"
-  SAMPLE_CHROOT_NAMESPACE=1 unshare --mount --propagation private -- "$0" "$@"
+  SAMPLE_CHROOT_NAMESPACE=1 unshare --mount --propagation private -- bash "$0" "$@"
   status=$?
   [ $status -eq 0 ] || exit $status
   remove_scratch
@@ -77,9 +77,9 @@ echo "city-snapshot wrote $description"
 
 # The X server runs outside the tree; the demo reaches it through the socket
 # folder, bound into the tree's /tmp.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null' EXIT
+at_exit+=('kill "$xvfb" 2>/dev/null')
 wait_for "display number from Xvfb" test -s "$scratch/display"
 display=:$(cat "$scratch/display")
 mkdir -p "$root/tmp/.X11-unix" && mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" ||

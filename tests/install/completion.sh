@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Usage: completion.sh COMPLETIONS MANUALS SCRATCH
+# The installed bash completion, sourced into a plain bash and called as bash
+# calls it, with COMP_WORDS set: it offers each tool's long options (those
+# of its manual page), files of the tool's kind after --out, also written
+# --out=, and nothing where a number is asked for.
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+completions=$1 manuals=$2 scratch=$3
+
+rm -rf "$scratch" && mkdir -p "$scratch/folder"
+touch "$scratch/a.png" "$scratch/c.glb" "$scratch/d.gltf" "$scratch/notes.txt"
+cd "$scratch" || fail "no scratch folder"
+
+# Prints, one a line and sorted, what completing the last word offers.
+complete_words() {
+  bash --norc --noprofile -c '
+    source "$1" || exit 1
+    shift
+    function=$(complete -p "$1" | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
+    [ -n "$function" ] || { echo "no completion function for $1" >&2; exit 1; }
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    "$function" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$completions/$1" "$@" | sed '/^$/d' | sort
+}
+
+snapshot_options=$(man_options "$manuals/man1/city-snapshot.1.gz" | grep -- '^--')
+export_options=$(man_options "$manuals/man1/city-export.1.gz" | grep -- '^--')
+
+# words (the last one is being completed) | what is offered
+cases=(
+  "city-snapshot --|$snapshot_options"
+  "city-snapshot |$snapshot_options"
+  "city-export --|$export_options"
+  "city-snapshot --out |a.png folder"
+  "city-snapshot --out =|a.png folder"
+  "city-snapshot --out = a|a.png"
+  "city-export --out |c.glb d.gltf folder"
+  "city-export --seed 3 --out f|folder"
+  "city-snapshot --seed |"
+  "city-snapshot --size |"
+  "city-snapshot --keys |"
+  "city-snapshot notes|"
+)
+failures=0
+for case in "${cases[@]}"; do
+  words=${case%%|*}
+  expected=$(tr ' ' '\n' <<<"${case#*|}" | sed '/^$/d' | sort)
+  read -r -a word_list <<<"$words"
+  [[ $words == *" " ]] && word_list+=("")
+  offered=$(complete_words "${word_list[@]}")
+  if [ "$offered" != "$expected" ]; then
+    echo "completing '$words' offers [$(echo $offered)], not [$(echo $expected)]" >&2
+    failures=$((failures + 1))
+  fi
+done
+[ $failures -eq 0 ] || fail "$failures of ${#cases[@]} completions differ"
+passed "${#cases[@]} completions as expected"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Usage: man_matches_help.sh PROGRAM PAGE
+# The options and exit codes that PROGRAM's --help names are exactly those of
+# its manual page's OPTIONS and EXIT STATUS sections.
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+program=$1 page=$2
+
+help=$(run_without_display "$program" --help)
+status=$?
+[ $status -eq 0 ] || fail "$program --help exited with $status: no usage text to compare with the page"
+
+# Option lines of the usage text are indented and start with a dash; the tag
+# ends at the first double space.
+help_options=$(grep -E '^\s+-' <<<"$help" | sed -E 's/^\s+//; s/  .*//' | option_names)
+# Exit codes are the numbers that open a clause from the first "exit" on:
+# "Exit codes: 1 ...; 2 ...", "exit code 2, ...".
+help_codes=$(tr '\n' ' ' <<<"$help" | grep -oiE 'exit.*' |
+  grep -oE '(codes?:?|[;,]) *[0-9]+(\+N)?([ .,;)]|$)' | grep -oE '[0-9]+(\+N)?' | sort -u)
+
+status=0
+report_difference options "$help_options" "$(man_options "$page")" \
+  "$(basename "$program") --help" "the page's OPTIONS" || status=1
+report_difference "exit codes" "$help_codes" "$(man_exit_codes "$page")" \
+  "$(basename "$program") --help" "the page's EXIT STATUS" || status=1
+[ $status -eq 0 ] || fail "$(basename "$page") and --help differ"
+passed "$(basename "$page") and --help name the same options and exit codes"

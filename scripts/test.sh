@@ -8,7 +8,7 @@ npm ci --prefix "$top/tests/tools/export/validator" --no-audit --no-fund --prefe
 jobs=$(nproc)
 
 build=$top/build/test
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
@@ -20,7 +20,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # frames allocate nothing is the soak test's check instead.
 sanitize_build=$top/build/test-sanitize
 cmake -S "$top" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSAMPLE_SANITIZE=ON -DSAMPLE_BENCH=OFF
+  -DSAMPLE_SANITIZE=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF
 cmake --build "$sanitize_build" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=97 \

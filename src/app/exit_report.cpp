@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/gl_api.h"
+#include "gl/gl_api.h"
 
 bool exitReportWanted() {
   const char* value = std::getenv("SAMPLE_EXIT_REPORT");

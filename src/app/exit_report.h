@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "app/key_table.h"
-#include "app/window.h"
+#include "platform/window.h"
 
 bool exitReportWanted();
 

@@ -6,18 +6,23 @@
 #include <new>
 #include <string>
 
+#include "app/camera_keys.h"
 #include "app/exit_report.h"
 #include "app/gl_context.h"
 #include "app/key_table.h"
-#include "app/platform_sdl.h"
 #include "app/shell.h"
 #include "city/city.h"
+#include "platform/window.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "render/generation_display.h"
 
 namespace {
 
 // Application-wide, kept for the whole run and never freed.
 KeyTable* keyTable = nullptr;
 City* city = nullptr;
+Camera camera;
 // Only the exit report (a test diagnostic) reads it.
 uint64_t framesDrawn = 0;
 
@@ -28,8 +33,8 @@ int main() {
     keyTable = new KeyTable;
     std::string failure;
     const platform::WindowRequest request{MainWindowTitle, MainWindowWidth, MainWindowHeight,
-                                          platform::SdlMode::RealWindow, {}};
-    std::unique_ptr<platform::SdlWindow> window = platform::createSdlWindow(request, failure);
+                                          platform::WindowMode::RealWindow, {}};
+    std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
     if (!window) return reportFailure(failure);
     failure = initGL(*window);
     if (!failure.empty()) return reportFailure(failure);
@@ -37,12 +42,15 @@ int main() {
 
     // Generated in the shown window, which shows its progress. Seeded from
     // the clock, so every start gives a new city.
-    city = new City(window.get(), static_cast<uint32_t>(std::time(nullptr)), keyTable);
-    runMainLoop(*window, *keyTable, {[] {
-                                       city->drawFrame();
-                                       ++framesDrawn;
-                                     },
-                                     [] { city->applyCameraKeys(); }});
+    GenerationDisplay display([&] { window->swapBuffers(); });
+    city = new City(static_cast<uint32_t>(std::time(nullptr)), display);
+    runMainLoop(*window, *keyTable,
+                {[&] {
+                   drawFrame(*city, camera);
+                   window->swapBuffers();
+                   ++framesDrawn;
+                 },
+                 [] { applyCameraKeys(camera, *keyTable); }});
 
     if (exitReportWanted()) printExitReport(*keyTable, *window, framesDrawn);
     window->release();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/gl_api.h"
+#include "gl/gl_api.h"
 
 const char* const MainWindowTitle = "OpenGL Sample";
 
@@ -62,11 +62,6 @@ void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& ste
     steps.drawFrame();
     steps.applyCameraKeys();
   }
-}
-
-void drawPlainFrame(platform::Window& window) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  window.swapBuffers();
 }
 
 int32_t reportFailure(const std::string& failure) {

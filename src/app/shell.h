@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/key_table.h"
-#include "app/window.h"
+#include "platform/window.h"
 
 constexpr int32_t ExitClosed = 1;  // the window was closed (or SIGINT/SIGTERM)
 constexpr int32_t ExitFailed = 2;  // start-up failed; one line on stderr says why
@@ -42,9 +42,6 @@ void showWindow(platform::Window& window, KeyTable& keys);
 // destroyed and before the quit is taken still draw (into nothing: the
 // window's swaps are ignored by then) and move the camera.
 void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& steps);
-
-// The frame drawn while no scene is plugged in: clear and present.
-void drawPlainFrame(platform::Window& window);
 
 // Prints "opengl-sample: <failure>" as one line on stderr; returns ExitFailed.
 int32_t reportFailure(const std::string& failure);

@@ -1,9 +1,7 @@
 #include "building/building.h"
 
 #include <cmath>
-#include <cstdlib>
 
-#include "app/gl_api.h"
 #include "texture/surface_texture.h"
 
 namespace {
@@ -12,12 +10,6 @@ namespace {
 // is slightly more than a tenth and an exact multiple of 10 gets one tile more.
 constexpr float TileRepeatPerUnit = 0.1f;
 constexpr double QuarterTurn = 1.5707963267948966;
-// Radians the light turns per draw: a full turn in about 21 frames.
-constexpr double LightPhaseStep = 0.3;
-
-// Texture coordinates of a cap corner, the cap texture shown once.
-constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-
 float tileRepeats(float length) {
   return static_cast<float>(std::ceil(static_cast<double>(length) * TileRepeatPerUnit));
 }
@@ -30,48 +22,29 @@ Float3 leftNormal(Float3 a, Float3 b) {
   return {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), 0.0f};
 }
 
-void sendCorner(Point2 texCoord, const Float3& vertex) {
-  extensions.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, texCoord.x, texCoord.y);
-  extensions.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, texCoord.x, texCoord.y);
-  glVertex3fv(&vertex.x);
-}
-
-void sendSideCorner(const Point2& texCoord, const Float3& vertex) {
-  extensions.glMultiTexCoord2fvARB(GL_TEXTURE0_ARB, &texCoord.x);
-  extensions.glMultiTexCoord2fvARB(GL_TEXTURE1_ARB, &texCoord.x);
-  glVertex3fv(&vertex.x);
-}
-
-void sendEye(Float3 eye) { extensions.glMultiTexCoord3fARB(GL_TEXTURE2_ARB, eye.x, eye.y, eye.z); }
-
-// The light direction as the fragment program reads it from the colour.
-void sendLightColour(float phase) {
-  const double angle = phase;
-  glColor4f(0.0f, static_cast<float>(0.5 * std::sin(angle) + 0.5),
-            static_cast<float>(0.5 * std::cos(angle) + 0.5), 0.0f);
-}
-
 }  // namespace
 
-int32_t drawStyle(float height) {
+int32_t drawStyle(float height, RandomGenerator& random) {
   if (height > TallBuildingHeight) return 3;
-  const int r = rand() % 4;
+  const int r = random.next() % 4;
   return r != 0 ? 2 : 1;
 }
 
-PaletteKind drawPaletteKind(int32_t style) {
+PaletteKind drawPaletteKind(int32_t style, RandomGenerator& random) {
   if (style == 1) return PaletteKind::Red;
   if (style == 2) return PaletteKind::Grey;
-  const int r = rand() % 2;
+  const int r = random.next() % 2;
   return r != 0 ? PaletteKind::Green : PaletteKind::Blue;
 }
 
-Building::Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height) {
-  style = drawStyle(height);
-  baseColour = randomPaletteColour(drawPaletteKind(style));
+Building::Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height,
+                   RandomGenerator& random) {
+  style = drawStyle(height, random);
+  baseColour = randomPaletteColour(drawPaletteKind(style, random), random);
   buildGeometry(c0, c1, c2, c3, height);
-  capTexture = new SurfaceTexture(SurfaceKind::Cap, style, baseColour);
-  sideTexture = new SurfaceTexture(SurfaceKind::Side, style, baseColour);
+  // The cap first: its draws come before the side's.
+  capTexture = new SurfaceTexture(SurfaceKind::Cap, style, baseColour, random);
+  sideTexture = new SurfaceTexture(SurfaceKind::Side, style, baseColour, random);
 }
 
 void Building::buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height) {
@@ -95,26 +68,6 @@ void Building::buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float h
   downNormal = {0.0f, 0.0f, -1.0f};
 }
 
-void Building::draw(Float3 eye) {
-  lightPhase = static_cast<float>(lightPhase + LightPhaseStep);
-  capTexture->bind();
-  drawCaps(eye);
-  sideTexture->bind();
-  drawSides(eye);
-}
-
-void Building::drawCaps(Float3 eye) const {
-  glBegin(GL_QUADS);
-  // Set once here; it stays current for the side batch.
-  sendLightColour(lightPhase);
-  sendEye(eye);
-  glNormal3fv(&downNormal.x);
-  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], bottom[j]);
-  glNormal3fv(&upNormal.x);
-  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], top[j]);
-  glEnd();
-}
-
 const Float3& Building::sideVertex(int k, int j) const {
   const int n = (k + 1) % 4;
   switch (j) {
@@ -123,14 +76,4 @@ const Float3& Building::sideVertex(int k, int j) const {
     case 2: return top[k];
     default: return top[n];
   }
-}
-
-void Building::drawSides(Float3 eye) const {
-  glBegin(GL_QUADS);
-  sendEye(eye);
-  for (int k = 0; k < 4; ++k) {
-    glNormal3fv(&sideNormal[k].x);
-    for (int j = 0; j < 4; ++j) sendSideCorner(sideTexCoord[k][j], sideVertex(k, j));
-  }
-  glEnd();
 }

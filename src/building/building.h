@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "building/geometry.h"
+#include "geometry/geometry.h"
+#include "random/random_generator.h"
 #include "texture/colour.h"
 
 class SurfaceTexture;
@@ -9,26 +10,26 @@ class SurfaceTexture;
 // Buildings taller than this are always style 3 and draw no number for it.
 constexpr float TallBuildingHeight = 90.0f;
 
-// Style 1, 2 or 3 for a building of the given height. One rand() draw unless
-// the building is taller than TallBuildingHeight.
-int32_t drawStyle(float height);
-// The palette family a style paints with. Style 3 draws one rand() for
-// Green or Blue; styles 1 and 2 draw nothing.
-PaletteKind drawPaletteKind(int32_t style);
+// Style 1, 2 or 3 for a building of the given height. One draw unless the
+// building is taller than TallBuildingHeight.
+int32_t drawStyle(float height, RandomGenerator& random);
+// The palette family a style paints with. Style 3 draws once for Green or
+// Blue; styles 1 and 2 draw nothing.
+PaletteKind drawPaletteKind(int32_t style, RandomGenerator& random);
 
 // A box on a four-cornered lot, bump-lit through the fragment program.
 class Building {
  public:
-  // Geometry only: draws no random number and makes no texture, so the box
-  // can be built with buildGeometry where there is no GL context.
+  // No style, colour or texture: a box for buildGeometry alone.
   Building() = default;
-  // Draws its style and colour, builds its geometry and makes its cap and
-  // side textures (which needs a current GL context).
-  Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
+  // Draws its style and colour, builds its geometry and paints its cap and
+  // then its side texture, in memory. Their upload and binding is the
+  // caller's (texture/upload.h) before the first draw.
+  Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height, RandomGenerator& random);
 
   void buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
-  // Advances the light and sends both caps and the four sides. Needs the
-  // textures of the full constructor.
+  // Advances the light and sends both caps and the four sides (GL). Needs
+  // both textures uploaded.
   void draw(Float3 eye);
   // Vertex j (0..3) of side k as drawn: from corner k + 1 at the bottom to
   // corner k, then up and back, matching sideTexCoord[k][j].

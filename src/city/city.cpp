@@ -1,7 +1,5 @@
 #include "city/city.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr int32_t AvenueSegments = 5;
@@ -9,26 +7,16 @@ constexpr int32_t AvenueCount = 6;
 constexpr float InnerRadius = 64.0f;
 constexpr float OuterRadius = 800.0f;
 constexpr float JitterBase = 16.0f;
-constexpr float CameraMoveStep = 2.0f;
-constexpr float CameraStartX = 20.0f;
-constexpr float CameraStartY = 20.0f;
-constexpr float CameraStartZ = -300.0f;
 
 }  // namespace
 
-City::City(platform::Window* deviceContext, uint32_t seed, KeyTable* keyTable) {
-  this->deviceContext = deviceContext;
-  srand(seed);
-  this->keyTable = keyTable;
+City::City(uint32_t seed, GenerationObserver& observer) {
   setConstants();
-  generateLayout(avenueCount, innerRadius, outerRadius, jitterBase, avenueSegments);
+  Generation generation(seed, observer);
+  generateLayout(avenueCount, innerRadius, outerRadius, jitterBase, avenueSegments, generation);
 }
 
-City::City(platform::Window* deviceContext, KeyTable* keyTable) {
-  this->deviceContext = deviceContext;
-  this->keyTable = keyTable;
-  setConstants();
-}
+City::City() { setConstants(); }
 
 void City::setConstants() {
   avenueSegments = AvenueSegments;
@@ -41,8 +29,4 @@ void City::setConstants() {
   innerRadius = InnerRadius;
   outerRadius = OuterRadius;
   jitterBase = JitterBase;
-  moveStep = CameraMoveStep;
-  offsetZ = CameraStartZ;
-  offsetX = CameraStartX;
-  offsetY = CameraStartY;
 }

@@ -2,49 +2,40 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/key_table.h"
-#include "app/window.h"
 #include "building/building.h"
-#include "building/geometry.h"
+#include "city/generation.h"
 #include "city/street.h"
+#include "geometry/geometry.h"
 
-// The one scene: the streets that scaffold the layout, the buildings that are
-// drawn, the layout constants and the camera.
+// The one scene, in memory: the streets that scaffold the layout, the
+// buildings that are drawn and the layout constants. No GL, no window.
 class City {
  public:
-  // Seeds rand(), sets the constants and the camera's start, then generates
-  // the whole city, drawing the progress screen as it goes. Needs a current
-  // GL context.
-  City(platform::Window* deviceContext, uint32_t seed, KeyTable* keyTable);
-  // The record with its constants and camera start but no streets or
-  // buildings, and rand() left alone: for putting a city together piece by
-  // piece. Needs no GL context.
-  City(platform::Window* deviceContext, KeyTable* keyTable);
+  // Sets the constants, then generates the whole city from the seed,
+  // telling the observer of every building and every progress step.
+  City(uint32_t seed, GenerationObserver& observer);
+  // The record with its constants but no streets or buildings: for putting
+  // a city together piece by piece.
+  City();
 
-  // Camera (app/camera.cpp).
-  void applyCameraKeys();
-  // One frame of the city, presented (render/frame.cpp).
-  void drawFrame();
-  // One progress screen for the fraction done, presented (render/progress.cpp).
-  void drawProgress(float fraction);
-
-  // Layout (city/).
+  // Layout.
   void generateLayout(int32_t avenueCount, float innerRadius, float outerRadius,
-                      float jitterBase, int32_t avenueSegments);
-  void addRingStreets(Street* a, Street* b, int32_t n, float jitter);
-  void addCrossStreets(Street* a, Street* b, int32_t n, float jitter);
-  void addLanes(Street* a, Street* b, int32_t n, float jitter);
-  void addLots(Street* a, Street* b, int32_t n);
-  void addBuilding(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float lotWeight);
+                      float jitterBase, int32_t avenueSegments, Generation& generation);
+  void addRingStreets(Street* a, Street* b, int32_t n, float jitter, Generation& generation);
+  void addCrossStreets(Street* a, Street* b, int32_t n, float jitter, Generation& generation);
+  void addLanes(Street* a, Street* b, int32_t n, float jitter, Generation& generation);
+  void addLots(Street* a, Street* b, int32_t n, Generation& generation);
+  void addBuilding(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float lotWeight,
+                   Generation& generation);
 
   // The levels of generateLayout, in order. The first four make streets
-  // only and need no GL context; the last makes the buildings.
+  // only; the last makes the buildings.
   void addAvenues(int32_t avenueCount, float innerRadius, float outerRadius, float jitterBase,
-                  int32_t avenueSegments);
-  void addWedges(float jitterBase);
-  void addRingBlocks(float jitterBase);
-  void addCrossBlocks(float jitterBase);
-  void addLaneBlocks();
+                  int32_t avenueSegments, Generation& generation);
+  void addWedges(float jitterBase, Generation& generation);
+  void addRingBlocks(float jitterBase, Generation& generation);
+  void addCrossBlocks(float jitterBase, Generation& generation);
+  void addLaneBlocks(Generation& generation);
 
   std::vector<Street*> avenues;
   std::vector<Street*> ringStreets;
@@ -60,17 +51,6 @@ class City {
   float outerRadius = 0.0f;
   float jitterBase = 0.0f;
   Point2 centrePoint = {0.0f, 0.0f};
-  platform::Window* deviceContext = nullptr;
-  KeyTable* keyTable = nullptr;
-  // The camera starts looking straight down: the constructor leaves the
-  // angles alone, so they start at 0.
-  float angleX = 0.0f;
-  float angleY = 0.0f;
-  float angleZ = 0.0f;
-  float offsetX = 0.0f;
-  float offsetY = 0.0f;
-  float offsetZ = 0.0f;
-  float moveStep = 0.0f;
 
  private:
   void setConstants();

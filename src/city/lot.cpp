@@ -1,7 +1,6 @@
 #include "city/lot.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "city/city.h"
 
@@ -31,12 +30,16 @@ float lotHeight(Point2 centre, int32_t draw, float lotWeight) {
   return static_cast<float>(t / (DistanceScale * distance) + GroundHeight);
 }
 
-void City::addBuilding(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float lotWeight) {
+void City::addBuilding(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float lotWeight,
+                       Generation& generation) {
   const Point2 centre = quadCentroid(c0, c1, c2, c3);
   const Point2 q0 = shrinkTowardCentre(c0, centre);
   const Point2 q1 = shrinkTowardCentre(c1, centre);
   const Point2 q2 = shrinkTowardCentre(c2, centre);
   const Point2 q3 = shrinkTowardCentre(c3, centre);
-  const int32_t draw = rand() % LotHeightSteps;
-  buildings.push_back(new Building(q0, q1, q2, q3, lotHeight(centre, draw, lotWeight)));
+  const int32_t draw = generation.random.next() % LotHeightSteps;
+  Building* building =
+      new Building(q0, q1, q2, q3, lotHeight(centre, draw, lotWeight), generation.random);
+  buildings.push_back(building);
+  generation.observer.buildingMade(*building);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "building/geometry.h"
+#include "geometry/geometry.h"
 
 // How a lot becomes a building's footprint and height. Memory only.
 
@@ -10,7 +10,7 @@ constexpr float LotShrinkFactor = 0.6f;
 // Weights of the first lot of a lane block and of every other lot.
 constexpr float FirstLotWeight = 640.0f;
 constexpr float FollowingLotWeight = 40000.0f;
-// The height draw: rand() % 1024, where 256 gives the weight unchanged.
+// The height draw: next() % 1024, where 256 gives the weight unchanged.
 constexpr int LotHeightSteps = 1024;
 
 // The corner moved toward the centre, on the same ray.

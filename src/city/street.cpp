@@ -1,7 +1,6 @@
 #include "city/street.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -12,8 +11,8 @@ constexpr double DisplacementHalfRange = 512.0;
 constexpr int SegmentSteps = 1024;
 constexpr double SegmentScale = 1024.0;
 
-float randomDisplacement(float jitter) {
-  const int r = rand() % DisplacementSteps;
+float randomDisplacement(float jitter, RandomGenerator& random) {
+  const int r = random.next() % DisplacementSteps;
   return static_cast<float>((r - DisplacementHalfRange) / DisplacementHalfRange * jitter);
 }
 
@@ -30,7 +29,8 @@ float slopeOffset(Point2 p0, Point2 p1, float dx) {
 
 }  // namespace
 
-Street::Street(Point2 start, Point2 end, int32_t segmentCount, float jitter)
+Street::Street(Point2 start, Point2 end, int32_t segmentCount, float jitter,
+               RandomGenerator& random)
     : start(start), end(end), segmentCount(segmentCount) {
   points.push_back(start);
   for (int32_t i = 1; i < segmentCount; ++i) {
@@ -40,16 +40,16 @@ Street::Street(Point2 start, Point2 end, int32_t segmentCount, float jitter)
         hasSlope(start, end)
             ? slopeOffset(start, end, dx)
             : static_cast<float>((static_cast<double>(end.y) - start.y) / segmentCount * i);
-    const float ox = randomDisplacement(jitter);
-    const float oy = randomDisplacement(jitter);
+    const float ox = randomDisplacement(jitter, random);
+    const float oy = randomDisplacement(jitter, random);
     points.push_back({static_cast<float>(static_cast<double>(start.x) + dx + ox),
                       static_cast<float>(static_cast<double>(start.y) + dy + oy)});
   }
   points.push_back(end);
 }
 
-Point2 Street::pointOnSegment(int32_t index) const {
-  const double t = (rand() % SegmentSteps) / SegmentScale;
+Point2 Street::pointOnSegment(int32_t index, RandomGenerator& random) const {
+  const double t = (random.next() % SegmentSteps) / SegmentScale;
   Point2 p0 = start;
   Point2 p1 = end;
   if (segmentCount != 0) {

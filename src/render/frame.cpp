@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "app/gl_api.h"
-#include "city/city.h"
+#include "gl/gl_api.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ Float3 eyeVector(float angleX, float angleY, float angleZ) {
   return {toUnitRange(eye.x), toUnitRange(eye.y), toUnitRange(eye.z)};
 }
 
-void City::drawFrame() {
+void drawFrame(City& city, const Camera& camera) {
   glClearColor(SkyColour[0], SkyColour[1], SkyColour[2], SkyColour[3]);
   loadTextureFlip();
   pushProjection();
@@ -75,18 +74,17 @@ void City::drawFrame() {
   glLoadIdentity();
   glPushMatrix();
   // Translating last moves the world along its own axes before it is turned.
-  glRotatef(angleX, 1.0f, 0.0f, 0.0f);
-  glRotatef(angleY, 0.0f, 1.0f, 0.0f);
-  glRotatef(angleZ, 0.0f, 0.0f, 1.0f);
-  glTranslatef(offsetX, offsetY, offsetZ);
+  glRotatef(camera.angleX, 1.0f, 0.0f, 0.0f);
+  glRotatef(camera.angleY, 0.0f, 1.0f, 0.0f);
+  glRotatef(camera.angleZ, 0.0f, 0.0f, 1.0f);
+  glTranslatef(camera.offsetX, camera.offsetY, camera.offsetZ);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glPointSize(CentrePointSize);
   glLineWidth(FrameLineWidth);
-  drawCentrePoint(centrePoint);
+  drawCentrePoint(city.centrePoint);
 
-  const Float3 eye = eyeVector(angleX, angleY, angleZ);
-  for (Building* building : buildings) building->draw(eye);
+  const Float3 eye = eyeVector(camera.angleX, camera.angleY, camera.angleZ);
+  for (Building* building : city.buildings) building->draw(eye);
 
   popMatrices();
-  deviceContext->swapBuffers();
 }

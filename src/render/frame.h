@@ -1,5 +1,13 @@
 #pragma once
-#include "building/geometry.h"
+// One frame of the city: sky, the centre marker and every building, seen
+// through the camera. Needs the GL context with the render state set up and
+// every building's surfaces uploaded; the caller presents the frame.
+#include "city/city.h"
+#include "geometry/geometry.h"
+#include "render/camera.h"
+
+// Draws the frame; advances every building's light by one step.
+void drawFrame(City& city, const Camera& camera);
 
 // Rotates the pair (a, b) in place by angle radians, both results formed in
 // double from the values before the call.

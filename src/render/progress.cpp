@@ -1,7 +1,9 @@
+#include "render/progress.h"
+
 #include <cmath>
 
-#include "app/gl_api.h"
-#include "city/city.h"
+#include "geometry/geometry.h"
+#include "gl/gl_api.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ void drawBar(float fraction) {
 
 }  // namespace
 
-void City::drawProgress(float fraction) {
+void drawProgress(float fraction) {
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   loadIdentityMatrices();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -65,5 +67,4 @@ void City::drawProgress(float fraction) {
   glLineWidth(OutlineWidth);
   drawOutline();
   drawBar(fraction);
-  deviceContext->swapBuffers();
 }

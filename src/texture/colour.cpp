@@ -1,12 +1,10 @@
 #include "texture/colour.h"
 
-#include <cstdlib>
-
-PackedColour randomPaletteColour(PaletteKind kind) {
-  const int base = rand() % 127 + 128;
-  const int offsetA = rand() % 32;
-  const int offsetB = rand() % 32;
-  rand();  // drawn and discarded: later draws depend on its place
+PackedColour randomPaletteColour(PaletteKind kind, RandomGenerator& random) {
+  const int base = random.next() % 127 + 128;
+  const int offsetA = random.next() % 32;
+  const int offsetB = random.next() % 32;
+  random.next();  // drawn and discarded: later draws depend on its place
   int red = base;
   int green = base;
   int blue = base;
@@ -24,9 +22,9 @@ PackedColour randomPaletteColour(PaletteKind kind) {
       red = (base - offsetB) / 4 * 3;
       break;
     case PaletteKind::Grey:
-      red -= rand() % 16;
-      green -= rand() % 32;
-      blue -= rand() % 32;
+      red -= random.next() % 16;
+      green -= random.next() % 32;
+      blue -= random.next() % 32;
       break;
   }
   return packColour(red, green, blue, ChannelMax);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "random/random_generator.h"
+
 // Red in bits 0-7, then green, blue, alpha: the byte order in which GL reads
 // GL_RGBA / GL_UNSIGNED_BYTE.
 using PackedColour = uint32_t;
@@ -35,5 +37,5 @@ inline PackedColour adjustColour(PackedColour colour, int8_t amount, ChannelMask
   return result;
 }
 
-// An opaque colour of the family, drawn from rand() (4 draws; 7 for Grey).
-PackedColour randomPaletteColour(PaletteKind kind);
+// An opaque colour of the family: 4 draws, 7 for Grey.
+PackedColour randomPaletteColour(PaletteKind kind, RandomGenerator& random);

@@ -1,8 +1,6 @@
-// The wall and cap designs: memory only, no GL. Every rand() draw sits in a
+// The wall and cap designs: memory only, no GL. Every draw sits in a
 // statement of its own, in the order the designs depend on.
 #include "texture/designs.h"
-
-#include <cstdlib>
 
 namespace design {
 
@@ -75,34 +73,34 @@ void paintPanels(SurfaceTexture& texture, int marginX, int marginY, PackedColour
 
 namespace {
 
-void paintScatter(SurfaceTexture& texture) {
-  const int amount = rand() % 64 - 32;
-  const int count = rand() % 50;
-  texture.scatterBumps(count, amountOf(amount), BumpHeight);
+void paintScatter(SurfaceTexture& texture, RandomGenerator& random) {
+  const int amount = random.next() % 64 - 32;
+  const int count = random.next() % 50;
+  texture.scatterBumps(count, amountOf(amount), BumpHeight, random);
 }
 
-void paintWindowSide(SurfaceTexture& texture, const Shades& shades) {
-  const int marginX = rand() % 7 + 10;
-  const int marginY = rand() % 7 + 10;
+void paintWindowSide(SurfaceTexture& texture, const Shades& shades, RandomGenerator& random) {
+  const int marginX = random.next() % 7 + 10;
+  const int marginY = random.next() % 7 + 10;
   paintWindow(texture, marginX, marginY, shades.frame);
 }
 
-void paintWindowBlockSide(SurfaceTexture& texture) {
-  const int margin = rand() % 8 + 4;
-  const int panelHeight = rand() % 4 + 4;
-  const PackedColour glassColour = randomPaletteColour(PaletteKind::Blue);
-  const PackedColour panelColour = randomPaletteColour(PaletteKind::Grey);
+void paintWindowBlockSide(SurfaceTexture& texture, RandomGenerator& random) {
+  const int margin = random.next() % 8 + 4;
+  const int panelHeight = random.next() % 4 + 4;
+  const PackedColour glassColour = randomPaletteColour(PaletteKind::Blue, random);
+  const PackedColour panelColour = randomPaletteColour(PaletteKind::Grey, random);
   paintWindowBlock(texture, margin, panelHeight, glassColour, panelColour);
   // Both tosses are drawn whatever they turn out to be.
-  const bool singleMullion = rand() % 2 == 1;
+  const bool singleMullion = random.next() % 2 == 1;
   paintMullions(texture, margin, panelHeight, singleMullion);
-  const bool transom = rand() % 2 == 1;
+  const bool transom = random.next() % 2 == 1;
   if (transom) paintTransom(texture, margin, panelHeight);
 }
 
-void paintPanelSide(SurfaceTexture& texture, const Shades& shades) {
-  const int marginX = rand() % 4 + 2;
-  const int marginY = rand() % 4 + 2;
+void paintPanelSide(SurfaceTexture& texture, const Shades& shades, RandomGenerator& random) {
+  const int marginX = random.next() % 4 + 2;
+  const int marginY = random.next() % 4 + 2;
   paintPanels(texture, marginX, marginY, shades.light, shades.dark);
 }
 
@@ -110,18 +108,19 @@ void paintPanelSide(SurfaceTexture& texture, const Shades& shades) {
 
 }  // namespace design
 
-void SurfaceTexture::paintDesign(SurfaceKind kind, int style, PackedColour baseColour) {
+void SurfaceTexture::paintDesign(SurfaceKind kind, int style, PackedColour baseColour,
+                                 RandomGenerator& random) {
   // Drawn for every kind and style, used or not.
-  const int shade = rand() % 64 - 32;
+  const int shade = random.next() % 64 - 32;
   const design::Shades shades = design::shadesOf(baseColour, shade);
   fill(baseColour);
-  if (style == 1 || style == 2) design::paintScatter(*this);
+  if (style == 1 || style == 2) design::paintScatter(*this, random);
   if (style == 3) {
-    const int step = rand() % 4 + 2;
+    const int step = random.next() % 4 + 2;
     design::paintStripes(*this, kind, step, shades.stripe);
   }
   if (kind != SurfaceKind::Side) return;
-  if (style == 1) design::paintWindowSide(*this, shades);
-  if (style == 2) design::paintWindowBlockSide(*this);
-  if (style == 3) design::paintPanelSide(*this, shades);
+  if (style == 1) design::paintWindowSide(*this, shades, random);
+  if (style == 2) design::paintWindowBlockSide(*this, random);
+  if (style == 3) design::paintPanelSide(*this, shades, random);
 }

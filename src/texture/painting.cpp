@@ -1,6 +1,4 @@
 // The painting primitives: memory only, no GL.
-#include <cstdlib>
-
 #include "texture/surface_texture.h"
 
 namespace {
@@ -88,14 +86,15 @@ void SurfaceTexture::drawFramedRect(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t 
     for (int x = x0 + 1; x < x1 - 1; ++x) setTexel(x, y, innerColour, height);
 }
 
-void SurfaceTexture::scatterBumps(int hundreds, int8_t amount, float height) {
+void SurfaceTexture::scatterBumps(int hundreds, int8_t amount, float height,
+                                  RandomGenerator& random) {
   const int groups = hundreds * ScatterGroupsPerHundred;
   for (int group = 0; group < groups; ++group) {
-    const int d = rand() % ScatterSpread - ScatterOffset;
+    const int d = random.next() % ScatterSpread - ScatterOffset;
     const float h = static_cast<float>(height + d / ScatterHeightDivisor);
     const int8_t a = saturatedAmount(amount + d);
-    const int x = rand() % TextureSize;
-    const int y = rand() % TextureSize;
+    const int x = random.next() % TextureSize;
+    const int y = random.next() % TextureSize;
     bumpGroup(x, y, a, h);
   }
 }

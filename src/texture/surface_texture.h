@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/gl_api.h"
-#include "building/geometry.h"
+#include "geometry/geometry.h"
+#include "random/random_generator.h"
 #include "texture/colour.h"
 
 constexpr int TextureSize = 64;
@@ -11,18 +11,18 @@ constexpr int TexelCount = TextureSize * TextureSize;
 enum class SurfaceKind : int { Side = 1, Cap = 3 };
 
 // One procedurally painted 64 x 64 surface: colour, height and normal planes
-// (texel (x, y) at element y * 64 + x, row 0 first) and the two GL textures
-// they are uploaded to.
+// (texel (x, y) at element y * 64 + x, row 0 first) and the names of the two
+// GL textures they are uploaded to. Memory only: upload and binding are in
+// texture/upload.h.
 //
 // Painting coordinates are unsigned bytes; a coordinate of 64 or more makes
 // the whole call a no-op, so a bad coordinate never writes anything.
 class SurfaceTexture {
  public:
-  // paint -> derive normals -> flip colour plane -> upload -> bind.
-  // Needs a current GL context with the extension entry points loaded.
-  SurfaceTexture(SurfaceKind kind, int style, PackedColour baseColour);
-  // A blank record (all planes zero, no GL textures) for painting without a
-  // GL context; see paintSurface.
+  // paint -> derive normals -> flip colour plane, drawing from `random`.
+  // Upload and binding follow on the GL side.
+  SurfaceTexture(SurfaceKind kind, int style, PackedColour baseColour, RandomGenerator& random);
+  // A blank record: all planes zero, no GL textures.
   SurfaceTexture();
 
   // Painting primitives (memory only).
@@ -43,29 +43,24 @@ class SurfaceTexture {
   // A bump at (x, y) and half bumps (amount / 2, height / 2) at its four
   // direct neighbours, one after another, wrapping around the edges.
   void bumpGroup(uint8_t x, uint8_t y, int8_t amount, float height);
-  // hundreds x 100 bump groups at random texels; three rand() draws per group.
-  void scatterBumps(int hundreds, int8_t amount, float height);
+  // hundreds x 100 bump groups at random texels; three draws per group.
+  void scatterBumps(int hundreds, int8_t amount, float height, RandomGenerator& random);
 
-  // The wall or cap design for the building's style (1..3), drawn from rand().
-  void paintDesign(SurfaceKind kind, int style, PackedColour baseColour);
+  // The wall or cap design for the building's style (1..3).
+  void paintDesign(SurfaceKind kind, int style, PackedColour baseColour, RandomGenerator& random);
   // Normal plane from the height plane, encoded as n * 0.5 + 0.5.
   void deriveNormals();
   // Reverses the row order of the colour plane only.
   void flipColourPlane();
 
-  // GL side: creates both textures with full mip-map chains.
-  void upload();
-  // Binds colour on unit 0 and normals on unit 1, 2D texturing enabled on
-  // both; leaves unit 1 active.
-  void bind();
-
-  GLuint colourTexture = 0;
-  GLuint normalTexture = 0;
+  // GL texture names, set by uploadSurface.
+  uint32_t colourTexture = 0;
+  uint32_t normalTexture = 0;
   PackedColour colourPlane[TexelCount];
   Float3 normalPlane[TexelCount];
   float heightPlane[TexelCount];
 };
 
-// Everything the GL constructor does before upload: paint, derive normals,
-// flip. Needs no GL context.
-void paintSurface(SurfaceTexture& texture, SurfaceKind kind, int style, PackedColour baseColour);
+// What the constructor does: paint, derive normals, flip.
+void paintSurface(SurfaceTexture& texture, SurfaceKind kind, int style, PackedColour baseColour,
+                  RandomGenerator& random);

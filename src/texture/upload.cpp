@@ -1,5 +1,10 @@
 // The GL side of a surface texture: upload with mip-maps, and binding.
-#include "texture/surface_texture.h"
+#include "texture/upload.h"
+
+#include <cstdint>
+#include <type_traits>
+
+#include "gl/gl_api.h"
 
 namespace {
 
@@ -15,26 +20,30 @@ void setSamplingState() {
 constexpr GLint ColourComponents = 4;
 constexpr GLint NormalComponents = 3;
 
+// The record keeps its names as plain 32-bit integers, so that painting
+// needs no GL header; they are the GL's own type.
+static_assert(std::is_same_v<GLuint, uint32_t>);
+
 }  // namespace
 
-void SurfaceTexture::upload() {
-  glGenTextures(1, &colourTexture);
-  glBindTexture(GL_TEXTURE_2D, colourTexture);
+void uploadSurface(SurfaceTexture& texture) {
+  glGenTextures(1, &texture.colourTexture);
+  glBindTexture(GL_TEXTURE_2D, texture.colourTexture);
   setSamplingState();
   gluBuild2DMipmaps(GL_TEXTURE_2D, ColourComponents, TextureSize, TextureSize, GL_RGBA,
-                    GL_UNSIGNED_BYTE, colourPlane);
-  glGenTextures(1, &normalTexture);
-  glBindTexture(GL_TEXTURE_2D, normalTexture);
+                    GL_UNSIGNED_BYTE, texture.colourPlane);
+  glGenTextures(1, &texture.normalTexture);
+  glBindTexture(GL_TEXTURE_2D, texture.normalTexture);
   setSamplingState();
   gluBuild2DMipmaps(GL_TEXTURE_2D, NormalComponents, TextureSize, TextureSize, GL_RGB, GL_FLOAT,
-                    normalPlane);
+                    texture.normalPlane);
 }
 
-void SurfaceTexture::bind() {
+void bindSurface(const SurfaceTexture& texture) {
   extensions.glActiveTextureARB(GL_TEXTURE0_ARB);
-  glBindTexture(GL_TEXTURE_2D, colourTexture);
+  glBindTexture(GL_TEXTURE_2D, texture.colourTexture);
   glEnable(GL_TEXTURE_2D);
   extensions.glActiveTextureARB(GL_TEXTURE1_ARB);
-  glBindTexture(GL_TEXTURE_2D, normalTexture);
+  glBindTexture(GL_TEXTURE_2D, texture.normalTexture);
   glEnable(GL_TEXTURE_2D);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A real GL context for tests: an offscreen SDL drawable (SDL's offscreen
-// driver, EGL, Mesa llvmpipe; no display server) of a chosen size with the
-// demo's own initGL done and the viewport covering the drawable.
+// A real GL context for tests: the demo's own offscreen context (SDL's
+// offscreen driver, EGL, Mesa llvmpipe; no display server) of a chosen size,
+// initGL done and the viewport covering the drawable.
 //
 // Which buffer holds a frame: the offscreen driver draws into a
 // single-buffered EGL pbuffer. GL_BACK and GL_FRONT name the same buffer,
@@ -9,32 +9,19 @@
 // back before or after its swap, from either buffer, until the next frame
 // clears it. readPixels() reads GL_BACK, which also holds the frame on a
 // double-buffered drawable as long as it is read before the swap; for that,
-// window()'s beforeSwap hook runs just before every swap.
+// the beforeSwap hook runs just before every present().
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <string>
 
-#include "app/platform_sdl.h"
-#include "app/window.h"
+#include "platform/window.h"
+#include "support/probes.h"
 
 namespace test_support {
 
-struct Rgba {
-  int r, g, b, a;
-};
-
-// RGBA bytes, rows from the top of the drawable down.
-struct Pixels {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint8_t> rgba;
-
-  Rgba at(int32_t x, int32_t yFromTop) const;
-};
-
-// The window handed to the code under test (a City, the loop): forwards
-// everything to the offscreen window and counts the swaps.
+// The window handed to the code under test (the loop): forwards everything
+// to the offscreen window and counts the swaps.
 class CountingWindow : public platform::Window {
  public:
   explicit CountingWindow(platform::Window& window) : window(window) {}
@@ -68,22 +55,26 @@ class GlContext {
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 
-  // The window to hand to a City or the loop; counts swaps.
-  platform::Window* window() { return &counting; }
+  // The window to hand to the loop; counts swaps.
+  platform::Window& window() { return counting; }
+  // Presents what was drawn, as the demo's window does after a frame or a
+  // progress screen: the beforeSwap hook, then the counted swap.
+  void present() { counting.swapBuffers(); }
+  // A present() for a GenerationDisplay.
+  std::function<void()> presenter() {
+    return [this] { present(); };
+  }
   int swapCount() const { return counting.swapCount; }
-  CountingWindow& countingWindow() { return counting; }
-  platform::SdlWindow& sdlWindow() { return *offscreen; }
+  std::function<void()>& beforeSwap() { return counting.beforeSwap; }
+  // The offscreen window itself, uncounted.
+  platform::Window& offscreenWindow() { return *offscreen; }
 
   // The whole drawable, read from GL_BACK.
   Pixels readPixels() const;
 
  private:
-  std::unique_ptr<platform::SdlWindow> offscreen;
+  std::unique_ptr<platform::Window> offscreen;
   CountingWindow counting;
 };
-
-// Reads the current read framebuffer's buffer `buffer` (GL_BACK or
-// GL_FRONT) over the whole viewport.
-Pixels readPixels(unsigned buffer);
 
 }  // namespace test_support

@@ -14,7 +14,7 @@
 #include <tiny_gltf.h>
 
 #include "building/building.h"
-#include "building/geometry.h"
+#include "geometry/geometry.h"
 #include "export/export_options.h"
 #include "texture/surface_texture.h"
 

@@ -1,25 +1,22 @@
-// city-export: the city of a seed, generated offscreen by the demo's own
-// code, written as a glTF 2.0 asset (.gltf or .glb).
+// city-export: the city of a seed, generated in memory by the demo's own
+// code, written as a glTF 2.0 asset (.gltf or .glb). It needs no GL and no
+// display.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "city/city.h"
 #include "common/atomic_file.h"
-#include "common/offscreen_city.h"
 #include "common/tool_main.h"
 #include "export/export_options.h"
 #include "export/gltf_export.h"
 
 namespace {
 
-// The drawable only shows the progress screen while the city is generated;
-// nothing is read back from it.
-constexpr tool::ImageSize ProgressSize{64, 48};
-
-// Like the demo's, the generated scene lives until the process ends.
-tool::OffscreenCity* generatedScene = nullptr;
+// Like the demo's, the generated city lives until the process ends.
+City* generatedCity = nullptr;
 
 void writeWhole(const std::string& bytes, const std::string& path) {
   tool::AtomicFile file(path);
@@ -38,9 +35,10 @@ int run(int argc, char** argv) {
   // Before the city is generated, not after.
   tool::checkWritable(options.out);
   const uint32_t seed = tool::seedOrClock(options.seed);
-  generatedScene = tool::makeOffscreenCity(ProgressSize, seed).release();
-  const tinygltf::Model model = exporter::cityModel(generatedScene->city->buildings,
-                                                    "city of seed " + std::to_string(seed));
+  GenerationObserver nobodyWatching;
+  generatedCity = new City(seed, nobodyWatching);
+  const tinygltf::Model model =
+      exporter::cityModel(generatedCity->buildings, "city of seed " + std::to_string(seed));
   writeWhole(exporter::serialise(model, options.format), options.out);
   return 0;
 }

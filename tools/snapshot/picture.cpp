@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/gl_api.h"
+#include "gl/gl_api.h"
 
 namespace snapshot {
 

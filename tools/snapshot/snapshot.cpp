@@ -1,29 +1,39 @@
 #include "snapshot/snapshot.h"
 
-#include "common/offscreen_city.h"
+#include <memory>
+
+#include "app/camera_keys.h"
+#include "app/key_table.h"
+#include "app/offscreen_context.h"
+#include "city/city.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "render/generation_display.h"
+#include "render/progress.h"
 
 namespace snapshot {
 namespace {
 
-void placeCamera(City& city, const SnapshotOptions& options) {
+void placeCamera(Camera& camera, const SnapshotOptions& options) {
   if (options.offset) {
-    city.offsetX = (*options.offset)[0];
-    city.offsetY = (*options.offset)[1];
-    city.offsetZ = (*options.offset)[2];
+    camera.offsetX = (*options.offset)[0];
+    camera.offsetY = (*options.offset)[1];
+    camera.offsetZ = (*options.offset)[2];
   }
   if (options.angles) {
-    city.angleX = (*options.angles)[0];
-    city.angleY = (*options.angles)[1];
-    city.angleZ = (*options.angles)[2];
+    camera.angleX = (*options.angles)[0];
+    camera.angleY = (*options.angles)[1];
+    camera.angleZ = (*options.angles)[2];
   }
 }
 
 // The keys act as in the demo, one applyCameraKeys per pass; no frame is
 // drawn between passes, so the light does not move while the camera does.
-void holdKeys(City& city, KeyTable& keys, const std::vector<KeyHold>& holds) {
+void holdKeys(Camera& camera, const std::vector<KeyHold>& holds) {
+  KeyTable keys;
   for (const KeyHold& hold : holds) {
     for (char key : hold.keys) keys.flags[static_cast<uint8_t>(key)] = 1;
-    for (uint32_t pass = 0; pass < hold.passes; ++pass) city.applyCameraKeys();
+    for (uint32_t pass = 0; pass < hold.passes; ++pass) applyCameraKeys(camera, keys);
     for (char key : hold.keys) keys.flags[static_cast<uint8_t>(key)] = 0;
   }
 }
@@ -31,16 +41,25 @@ void holdKeys(City& city, KeyTable& keys, const std::vector<KeyHold>& holds) {
 }  // namespace
 
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
-  std::unique_ptr<tool::OffscreenCity> scene = tool::makeOffscreenCity(options.size, seed);
-  City& city = *scene->city;
+  std::unique_ptr<platform::Window> window =
+      openOffscreenContext(options.size.width, options.size.height);
+  // Generated as in the demo, progress screens and all: the frame starts
+  // from the GL state they leave. Like the demo's, the city is never freed.
+  GenerationDisplay display([&] { window->swapBuffers(); });
+  City& city = *new City(seed, display);
   if (options.progress) {
-    city.drawProgress(*options.progress);
+    drawProgress(*options.progress);
   } else {
-    placeCamera(city, options);
-    holdKeys(city, scene->keys, options.keys);
-    for (uint32_t frame = 0; frame < options.frames; ++frame) city.drawFrame();
-    city.drawFrame();
+    Camera camera;
+    placeCamera(camera, options);
+    holdKeys(camera, options.keys);
+    for (uint32_t frame = 0; frame < options.frames; ++frame) {
+      drawFrame(city, camera);
+      window->swapBuffers();
+    }
+    drawFrame(city, camera);
   }
+  window->swapBuffers();
   // The offscreen drawable is single-buffered: the swap leaves the picture
   // where it was drawn.
   return readPicture(options.size.width, options.size.height);

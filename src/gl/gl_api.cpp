@@ -1,3 +1,3 @@
-#include "app/gl_api.h"
+#include "gl/gl_api.h"
 
 ExtensionEntryPoints extensions;

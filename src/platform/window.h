@@ -1,8 +1,11 @@
 #pragma once
-// The windowing layer as the shell sees it: the one seam between the
-// program's logic and the platform. Implemented over SDL2 (a real window, or
-// offscreen with no display server) and, in the tests, by a scripted source.
+// The windowing layer as the program sees it: the one seam between its
+// logic and the platform. A backend (sdl_window.cpp, over SDL2) implements
+// Window and is created through createWindow; no platform type appears
+// outside the backend's own file. Tests drive the shell with a scripted
+// Window of their own.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -28,11 +31,28 @@ struct DrawableSize {
   int32_t height = 0;
 };
 
-// The GL drawable asked for: double-buffered RGBA, depth, no stencil and no
-// accumulation buffer. The layer takes the closest format it can get.
+// The GL drawable asked for: double-buffered RGBA with 8 bits a channel,
+// depth, no stencil and no accumulation buffer. The layer takes the closest
+// format it can get.
 struct PixelFormatRequest {
-  int32_t colourBits = 32;
   int32_t depthBits = 32;
+};
+
+enum class WindowMode : uint8_t {
+  // On the desktop's display (X11 or Wayland); never falls back to an
+  // invisible one.
+  RealWindow,
+  // No display server at all: for tests and tools.
+  Offscreen,
+};
+
+struct WindowRequest {
+  const char* title = "";
+  // Outer size where the platform reports its frame, else the client size.
+  int32_t width = 0;
+  int32_t height = 0;
+  WindowMode mode = WindowMode::RealWindow;
+  PixelFormatRequest pixelFormat;
 };
 
 class Window {
@@ -43,9 +63,8 @@ class Window {
   // Does nothing once the window is destroyed.
   virtual void swapBuffers() = 0;
 
-  // The operations below have neutral defaults so that a window which is
-  // only ever presented (a recorder a test hands to the City in place of the
-  // real one) needs to implement swapBuffers alone.
+  // The operations below have neutral defaults, so that a window made for a
+  // test implements only what the test drives.
 
   // Maps the window, which is created hidden.
   virtual void show() {}
@@ -71,5 +90,10 @@ class Window {
   // Deletes the GL context, then the window and its drawable.
   virtual void release() {}
 };
+
+// Creates the window hidden, with a drawable of the closest format to the
+// request, from the first backend that can. Returns null and sets `failure`
+// to one line (no display, no matching format, ...) when none can.
+std::unique_ptr<Window> createWindow(const WindowRequest& request, std::string& failure);
 
 }  // namespace platform

@@ -1,8 +1,15 @@
-#include "app/platform_sdl.h"
+// The windowing layer over SDL2: a real window on the desktop's display, or
+// an offscreen drawable (SDL's offscreen driver, EGL and Mesa) that needs no
+// display server at all. SDL's types stay inside this file.
+#include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -104,8 +111,8 @@ std::string chooseRealDriver() {
   return "no display: DISPLAY is not set";
 }
 
-std::string startVideo(SdlMode mode) {
-  if (mode == SdlMode::Offscreen) {
+std::string startVideo(WindowMode mode) {
+  if (mode == WindowMode::Offscreen) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   } else {
     std::string failure = chooseRealDriver();
@@ -116,11 +123,11 @@ std::string startVideo(SdlMode mode) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = std::getenv("DISPLAY");
-    if (mode == SdlMode::RealWindow && display && *display)
+    if (mode == WindowMode::RealWindow && display && *display)
       return std::string("cannot open the display ") + display + ": " + SDL_GetError();
     return std::string("cannot start the video layer: ") + SDL_GetError();
   }
-  if (mode == SdlMode::RealWindow && !isSet("SDL_VIDEODRIVER") &&
+  if (mode == WindowMode::RealWindow && !isSet("SDL_VIDEODRIVER") &&
       isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return "no display: only an invisible video driver is available";
@@ -163,19 +170,91 @@ SDL_Window* createClosestWindow(const WindowRequest& request) {
   return window;
 }
 
-}  // namespace
-
-std::unique_ptr<SdlWindow> createSdlWindow(const WindowRequest& request, std::string& failure) {
-  failure = startVideo(request.mode);
-  if (!failure.empty()) return nullptr;
-  SDL_Window* window = createClosestWindow(request);
-  if (!window) {
-    failure = std::string("cannot create the window: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  return std::make_unique<SdlWindow>(window, request.width, request.height);
+// The Win32 virtual-key code of an SDL key, or 0 for a key that has none.
+uint32_t virtualKeyOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKeyF1 + static_cast<uint32_t>(key - SDLK_F1);
+  if (key >= SDLK_F13 && key <= SDLK_F24)
+    return VirtualKeyF13 + static_cast<uint32_t>(key - SDLK_F13);
+  for (const KeyCode& entry : OtherKeys)
+    if (entry.key == key) return entry.virtualKey;
+  return 0;
 }
+
+Event translateKey(const SDL_KeyboardEvent& key) {
+  const uint32_t virtualKey = virtualKeyOf(key.keysym.sym);
+  if (virtualKey == 0) return {};
+  if (key.type == SDL_KEYUP) return {EventKind::KeyUp, virtualKey};
+  // A key pressed with Alt (or Alt itself) is a system key: it goes to the
+  // default handling, not the key table. Its release is always a key-up,
+  // so no key stays held when Alt is pressed while it is down.
+  const bool systemKey = (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VirtualKeyAlt;
+  if (systemKey) return {};
+  return {EventKind::KeyDown, virtualKey};
+}
+
+Event translateWindowEvent(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      return {EventKind::Close, 0};
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return {EventKind::Size, 0};
+    default:
+      return {};
+  }
+}
+
+// The shell's view of one SDL event.
+Event translateEvent(const SDL_Event& event, uint32_t quitType) {
+  if (event.type == quitType) return {EventKind::Quit, 0};
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return translateKey(event.key);
+    case SDL_WINDOWEVENT:
+      return translateWindowEvent(event.window);
+    case SDL_QUIT:
+      // SIGINT and SIGTERM arrive as SDL_QUIT: they end the run the way
+      // closing the window does.
+      return {EventKind::Close, 0};
+    default:
+      return {};
+  }
+}
+
+
+class SdlWindow final : public Window {
+ public:
+  SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void swapBuffers() override;
+  void show() override;
+  bool hasEvent() override;
+  Event takeEvent() override;
+  void postQuit() override;
+  void destroy() override;
+  std::string createGlContext() override;
+  void* procAddress(const char* name) override;
+  DrawableSize drawableSize() override;
+  void release() override;
+
+ private:
+  void fitOuterSize();
+
+  SDL_Window* window = nullptr;
+  SDL_GLContext glContext = nullptr;
+  int32_t outerWidth = 0;
+  int32_t outerHeight = 0;
+  bool isDestroyed = false;
+};
+
 
 SdlWindow::SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight)
     : window(window), outerWidth(outerWidth), outerHeight(outerHeight) {}
@@ -253,62 +332,18 @@ void SdlWindow::release() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-uint32_t virtualKeyOf(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKeyF1 + static_cast<uint32_t>(key - SDLK_F1);
-  if (key >= SDLK_F13 && key <= SDLK_F24)
-    return VirtualKeyF13 + static_cast<uint32_t>(key - SDLK_F13);
-  for (const KeyCode& entry : OtherKeys)
-    if (entry.key == key) return entry.virtualKey;
-  return 0;
-}
-
-namespace {
-
-Event translateKey(const SDL_KeyboardEvent& key) {
-  const uint32_t virtualKey = virtualKeyOf(key.keysym.sym);
-  if (virtualKey == 0) return {};
-  if (key.type == SDL_KEYUP) return {EventKind::KeyUp, virtualKey};
-  // A key pressed with Alt (or Alt itself) is a system key: it goes to the
-  // default handling, not the key table. Its release is always a key-up,
-  // so no key stays held when Alt is pressed while it is down.
-  const bool systemKey = (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VirtualKeyAlt;
-  if (systemKey) return {};
-  return {EventKind::KeyDown, virtualKey};
-}
-
-Event translateWindowEvent(const SDL_WindowEvent& window) {
-  switch (window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      return {EventKind::Close, 0};
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED:
-      return {EventKind::Size, 0};
-    default:
-      return {};
-  }
-}
-
 }  // namespace
 
-Event translateEvent(const SDL_Event& event, uint32_t quitType) {
-  if (event.type == quitType) return {EventKind::Quit, 0};
-  switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      return translateKey(event.key);
-    case SDL_WINDOWEVENT:
-      return translateWindowEvent(event.window);
-    case SDL_QUIT:
-      // SIGINT and SIGTERM arrive as SDL_QUIT: they end the run the way
-      // closing the window does.
-      return {EventKind::Close, 0};
-    default:
-      return {};
+std::unique_ptr<Window> createSdlWindow(const WindowRequest& request, std::string& failure) {
+  failure = startVideo(request.mode);
+  if (!failure.empty()) return nullptr;
+  SDL_Window* window = createClosestWindow(request);
+  if (!window) {
+    failure = std::string("cannot create the window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
   }
+  return std::make_unique<SdlWindow>(window, request.width, request.height);
 }
 
 }  // namespace platform

@@ -1,0 +1,7 @@
+#pragma once
+// The twelve camera keys: while held, each moves an offset by the camera's
+// step or turns an angle by 0.2, once per pass of the loop.
+#include "app/key_table.h"
+#include "render/camera.h"
+
+void applyCameraKeys(Camera& camera, const KeyTable& keys);

@@ -1,1 +1,0 @@
-#include "app/key_table.h"

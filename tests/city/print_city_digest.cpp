@@ -1,0 +1,13 @@
+// Prints the digest line of each seed given, for tools/golden/regenerate.sh.
+#include <cstdlib>
+#include <iostream>
+
+#include "city_digest.h"
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const auto seed = static_cast<uint32_t>(std::strtoul(argv[i], nullptr, 10));
+    std::cout << formatDigest(digestCity(seed)) << '\n';
+  }
+  return std::cout.good() ? 0 : 1;
+}

@@ -1,0 +1,139 @@
+// The folders of src/ and the arrows allowed between them. A file may
+// include headers of its own folder and of the folders its folder points
+// to, and nothing else of src/; GL and SDL headers only where drawing and
+// the window live. A new wrong-way include fails here, naming its file and
+// line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Folder -> the folders it may include from. Read top down: app is the
+// entry, geometry and random the value types at the bottom.
+const std::map<std::string, std::set<std::string>> AllowedArrows = {
+    {"app", {"render", "city", "building", "texture", "random", "geometry", "gl", "platform",
+             "cli", "system"}},
+    {"render", {"city", "building", "texture", "random", "geometry", "gl"}},
+    {"city", {"building", "random", "geometry"}},
+    {"building", {"texture", "random", "geometry", "gl"}},
+    {"texture", {"random", "geometry", "gl"}},
+    {"gl", {}},
+    {"platform", {}},
+    {"random", {}},
+    {"geometry", {}},
+    {"cli", {}},
+    {"system", {}},
+};
+
+// The only files that may see the GL headers besides render/ and app/, and
+// the only one that may see SDL's.
+const std::set<std::string> GlFilesBelowRender = {"gl/gl_api.h", "gl/gl_api.cpp",
+                                                  "texture/upload.cpp", "building/drawing.cpp"};
+const std::set<std::string> GlFolders = {"render", "app"};
+const std::string SdlFile = "platform/sdl_window.cpp";
+
+struct Include {
+  std::string file;  // relative to src/
+  int line;
+  std::string header;
+  bool system;  // <...>
+};
+
+std::vector<Include> includesUnder(const fs::path& root) {
+  const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<Include> includes;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+    std::ifstream source(entry.path());
+    int number = 0;
+    for (std::string text; std::getline(source, text);) {
+      ++number;
+      std::smatch match;
+      if (std::regex_search(text, match, directive))
+        includes.push_back({fs::relative(entry.path(), root).generic_string(), number,
+                            match[2].str(), match[1].str() == "<"});
+    }
+  }
+  return includes;
+}
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.find('/')); }
+
+std::string where(const Include& include) {
+  return "src/" + include.file + ":" + std::to_string(include.line) + " includes " +
+         (include.system ? "<" + include.header + ">" : "\"" + include.header + "\"");
+}
+
+bool isGlHeader(const Include& include) {
+  return (include.system && include.header.rfind("GL/", 0) == 0) || include.header == "gl/gl_api.h";
+}
+
+class IncludeGraph : public ::testing::Test {
+ protected:
+  std::vector<Include> includes = includesUnder(SAMPLE_SOURCE_DIR);
+};
+
+TEST_F(IncludeGraph, EveryFolderOfSrcHasItsArrows) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(SAMPLE_SOURCE_DIR))
+    if (entry.is_directory())
+      EXPECT_TRUE(AllowedArrows.count(entry.path().filename().string()))
+          << "src/" << entry.path().filename().string() << " is not in the table of arrows";
+}
+
+TEST_F(IncludeGraph, TheArrowsFormNoCycle) {
+  // Depth-first search; a folder met again while still open closes a cycle.
+  std::map<std::string, int> state;  // 0 new, 1 open, 2 done
+  std::function<bool(const std::string&)> acyclicFrom = [&](const std::string& folder) {
+    if (state[folder] == 1) return false;
+    if (state[folder] == 2) return true;
+    state[folder] = 1;
+    for (const std::string& next : AllowedArrows.at(folder))
+      if (!acyclicFrom(next)) {
+        ADD_FAILURE() << "cycle through " << folder << " -> " << next;
+        return false;
+      }
+    state[folder] = 2;
+    return true;
+  };
+  for (const auto& [folder, arrows] : AllowedArrows) acyclicFrom(folder);
+}
+
+TEST_F(IncludeGraph, IncludesPointOnlyAlongTheArrows) {
+  ASSERT_FALSE(includes.empty());
+  for (const Include& include : includes) {
+    if (include.system || include.header.find('/') == std::string::npos) continue;
+    const std::string from = folderOf(include.file);
+    const std::string to = folderOf(include.header);
+    if (from == to || !AllowedArrows.count(to)) continue;
+    const auto arrows = AllowedArrows.find(from);
+    if (arrows == AllowedArrows.end() || !arrows->second.count(to))
+      ADD_FAILURE() << where(include) << ": " << from << " may not depend on " << to;
+  }
+}
+
+TEST_F(IncludeGraph, OnlyTheDrawingFilesSeeTheGl) {
+  for (const Include& include : includes) {
+    if (!isGlHeader(include)) continue;
+    if (GlFolders.count(folderOf(include.file)) || GlFilesBelowRender.count(include.file)) continue;
+    ADD_FAILURE() << where(include) << ": memory-only code must not see the GL";
+  }
+}
+
+TEST_F(IncludeGraph, OnlyTheSdlBackendSeesSdl) {
+  for (const Include& include : includes)
+    if (include.system && include.header.rfind("SDL", 0) == 0 && include.file != SdlFile)
+      ADD_FAILURE() << where(include) << ": SDL belongs to " << SdlFile << " alone";
+}
+
+}  // namespace

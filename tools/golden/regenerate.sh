@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Rewrites the recorded digests that pin seeds to their cities
+# (tests/city/golden_cities.txt), from the city this tree now generates.
+# Run it only when a city is meant to change, and say in the commit message
+# why it changed: the golden test exists to catch the change nobody meant.
+#
+# usage: tools/golden/regenerate.sh [BUILD_DIR]   (default: build/golden)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$top/build/golden}
+golden=$top/tests/city/golden_cities.txt
+seeds=$(grep -v -E '^\s*(#|$)' "$golden" | awk '{print $1}')
+
+cmake -S "$top" -B "$build" -DSAMPLE_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target print_city_digest >/dev/null
+printer=$(find "$build" -name print_city_digest -type f -perm -u+x | head -n 1)
+
+{
+  grep -E '^#' "$golden"
+  # shellcheck disable=SC2086
+  "$printer" $seeds
+} >"$golden.new"
+mv "$golden.new" "$golden"
+git -C "$top" diff --stat -- "$golden"

@@ -21,9 +21,12 @@ unsigned availableWorkers() {
 }
 
 void WorkerThreads::start(const char* name, std::function<void()> body) {
-  threads.emplace_back(std::move(body));
-  // Only a name for people reading top or a debugger: a failure is no error.
-  pthread_setname_np(threads.back().native_handle(), name);
+  threads.emplace_back([name, body = std::move(body)] {
+    // Named before it does anything, for top, perf and debuggers; a name
+    // that does not take is no error.
+    pthread_setname_np(pthread_self(), name);
+    body();
+  });
 }
 
 void WorkerThreads::joinAll() {

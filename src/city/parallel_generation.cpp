@@ -9,7 +9,6 @@
 
 #include "building/building.h"
 #include "city/workers.h"
-#include "texture/surface_recipe.h"
 
 namespace {
 

@@ -25,3 +25,14 @@ cmake --build "$sanitize_build" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=97 \
   ctest --test-dir "$sanitize_build" --output-on-failure -j "$jobs"
+
+# The generation's threads under ThreadSanitizer (any report ends the test
+# with 98): the tests labelled `threads`, which run the threads in memory;
+# the GL stack is not instrumented, so nothing that draws runs here. About a
+# minute of build and a minute of tests on two cores.
+thread_build=$top/build/test-thread
+cmake -S "$top" -B "$thread_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSAMPLE_SANITIZE_THREAD=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF
+cmake --build "$thread_build" -j "$jobs" --target city_parallel_test reliability_worker_failure_test
+TSAN_OPTIONS=halt_on_error=1:exitcode=98 \
+  ctest --test-dir "$thread_build" --output-on-failure -j "$jobs" -L threads

@@ -42,8 +42,10 @@ int main() {
 
     // Generated in the shown window, which shows its progress. Seeded from
     // the clock, so every start gives a new city.
-    GenerationDisplay display([&] { window->swapBuffers(); });
+    // The planes are never read again once uploaded.
+    GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
     city = new City(static_cast<uint32_t>(std::time(nullptr)), display);
+    returnFreedMemory();
     runMainLoop(*window, *keyTable,
                 {[&] {
                    drawFrame(*city, camera);

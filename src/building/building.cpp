@@ -39,12 +39,24 @@ PaletteKind drawPaletteKind(int32_t style, RandomGenerator& random) {
 
 Building::Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height,
                    RandomGenerator& random) {
-  style = drawStyle(height, random);
-  baseColour = randomPaletteColour(drawPaletteKind(style, random), random);
+  drawStyleAndColour(height, random);
   buildGeometry(c0, c1, c2, c3, height);
   // The cap first: its draws come before the side's.
   capTexture = new SurfaceTexture(SurfaceKind::Cap, style, baseColour, random);
   sideTexture = new SurfaceTexture(SurfaceKind::Side, style, baseColour, random);
+}
+
+Building::Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height,
+                   RandomGenerator& random, BuildingSurfaces& surfaces) {
+  drawStyleAndColour(height, random);
+  buildGeometry(c0, c1, c2, c3, height);
+  surfaces.cap = walkSurface(SurfaceKind::Cap, style, baseColour, random);
+  surfaces.side = walkSurface(SurfaceKind::Side, style, baseColour, random);
+}
+
+void Building::drawStyleAndColour(float height, RandomGenerator& random) {
+  style = drawStyle(height, random);
+  baseColour = randomPaletteColour(drawPaletteKind(style, random), random);
 }
 
 void Building::buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height) {

@@ -4,8 +4,15 @@
 #include "geometry/geometry.h"
 #include "random/random_generator.h"
 #include "texture/colour.h"
+#include "texture/surface_recipe.h"
 
 class SurfaceTexture;
+
+// The two surfaces of a building walked but not painted, in painting order.
+struct BuildingSurfaces {
+  SurfaceRecipe cap;
+  SurfaceRecipe side;
+};
 
 // Buildings taller than this are always style 3 and draw no number for it.
 constexpr float TallBuildingHeight = 90.0f;
@@ -26,6 +33,11 @@ class Building {
   // then its side texture, in memory. Their upload and binding is the
   // caller's (texture/upload.h) before the first draw.
   Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height, RandomGenerator& random);
+  // The same draws and geometry, but the textures are not painted: their
+  // recipes go to `surfaces`, and both texture pointers stay null until the
+  // caller sets them from the recipes (paintRecipe).
+  Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height, RandomGenerator& random,
+           BuildingSurfaces& surfaces);
 
   void buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
   // Advances the light and sends both caps and the four sides (GL). Needs
@@ -48,6 +60,7 @@ class Building {
   Point2 sideTexCoord[4][4] = {};
 
  private:
+  void drawStyleAndColour(float height, RandomGenerator& random);
   void drawCaps(Float3 eye) const;
   void drawSides(Float3 eye) const;
 };

@@ -1,5 +1,7 @@
 #include "city/city.h"
 
+#include "city/parallel_generation.h"
+
 namespace {
 
 constexpr int32_t AvenueSegments = 5;
@@ -10,10 +12,22 @@ constexpr float JitterBase = 16.0f;
 
 }  // namespace
 
-City::City(uint32_t seed, GenerationObserver& observer) {
+City::City(uint32_t seed, GenerationObserver& observer, unsigned workers) {
   setConstants();
+  generate(seed, observer, workers);
+}
+
+uint64_t City::generate(uint32_t seed, GenerationObserver& observer, unsigned workers) {
   Generation generation(seed, observer);
-  generateLayout(avenueCount, innerRadius, outerRadius, jitterBase, avenueSegments, generation);
+  const auto layOut = [this](Generation& generation) {
+    generateLayout(avenueCount, innerRadius, outerRadius, jitterBase, avenueSegments, generation);
+  };
+  if (workers <= 1) {
+    layOut(generation);
+  } else {
+    generateInParallel(generation, layOut, workers);
+  }
+  return generation.random.drawCount();
 }
 
 City::City() { setConstants(); }

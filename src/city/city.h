@@ -5,18 +5,31 @@
 #include "building/building.h"
 #include "city/generation.h"
 #include "city/street.h"
+#include "city/workers.h"
 #include "geometry/geometry.h"
 
 // The one scene, in memory: the streets that scaffold the layout, the
 // buildings that are drawn and the layout constants. No GL, no window.
 class City {
  public:
-  // Sets the constants, then generates the whole city from the seed,
-  // telling the observer of every building and every progress step.
-  City(uint32_t seed, GenerationObserver& observer);
+  // Sets the constants, then generates the whole city from the seed on
+  // `workers` threads, telling the observer of every building and every
+  // progress step (see generate).
+  City(uint32_t seed, GenerationObserver& observer, unsigned workers = availableWorkers());
   // The record with its constants but no streets or buildings: for putting
   // a city together piece by piece.
   City();
+
+  // Generates the whole city from the seed; returns the draws it took. One
+  // worker: all on the calling thread, each surface painted where its
+  // building is made. More: the layout and every draw are walked on a thread
+  // of their own and the surfaces painted on the others, each from the
+  // generator as it stood at its start (city/parallel_generation.h). The
+  // city is the same, and the observer hears the same calls in the same
+  // order, on the calling thread, either way; with more workers the city's
+  // containers fill on another thread meanwhile, so an observer reads only
+  // what it is handed.
+  uint64_t generate(uint32_t seed, GenerationObserver& observer, unsigned workers);
 
   // Layout.
   void generateLayout(int32_t avenueCount, float innerRadius, float outerRadius,

@@ -7,6 +7,7 @@
 #include "random/random_generator.h"
 
 class Building;
+struct BuildingSurfaces;
 
 // Told about the city as it is made, in the order it is made. The defaults
 // do nothing: a caller that wants the city in memory alone needs none.
@@ -21,9 +22,25 @@ class GenerationObserver {
   virtual void progressReached(float) {}
 };
 
+// Takes the buildings of a walk: a generation that makes every draw in
+// order but paints no surface, handing each building's two surfaces on as
+// recipes to be painted elsewhere.
+class SurfaceWalk {
+ public:
+  virtual ~SurfaceWalk() = default;
+  // In place of buildingMade: the building stands, its textures are still
+  // null.
+  virtual void buildingWalked(Building& building, const BuildingSurfaces& surfaces) = 0;
+};
+
 struct Generation {
   Generation(uint32_t seed, GenerationObserver& observer) : random(seed), observer(observer) {}
+  // Carries on from where `random` stands.
+  Generation(const RandomGenerator& random, GenerationObserver& observer)
+      : random(random), observer(observer) {}
 
   RandomGenerator random;
   GenerationObserver& observer;
+  // Set: the generation is a walk, and this takes its buildings.
+  SurfaceWalk* walk = nullptr;
 };

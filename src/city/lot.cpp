@@ -38,8 +38,15 @@ void City::addBuilding(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float lotWeig
   const Point2 q2 = shrinkTowardCentre(c2, centre);
   const Point2 q3 = shrinkTowardCentre(c3, centre);
   const int32_t draw = generation.random.next() % LotHeightSteps;
-  Building* building =
-      new Building(q0, q1, q2, q3, lotHeight(centre, draw, lotWeight), generation.random);
+  const float height = lotHeight(centre, draw, lotWeight);
+  if (generation.walk) {
+    BuildingSurfaces surfaces;
+    Building* building = new Building(q0, q1, q2, q3, height, generation.random, surfaces);
+    buildings.push_back(building);
+    generation.walk->buildingWalked(*building, surfaces);
+    return;
+  }
+  Building* building = new Building(q0, q1, q2, q3, height, generation.random);
   buildings.push_back(building);
   generation.observer.buildingMade(*building);
 }

@@ -1,5 +1,7 @@
 #include "render/generation_display.h"
 
+#include <malloc.h>
+
 #include "building/building.h"
 #include "render/progress.h"
 #include "texture/upload.h"
@@ -11,9 +13,17 @@ void GenerationDisplay::buildingMade(Building& building) {
   bindSurface(*building.capTexture);
   uploadSurface(*building.sideTexture);
   bindSurface(*building.sideTexture);
+  if (planes == PlanesAfterUpload::Release) {
+    building.capTexture->releasePlanes();
+    building.sideTexture->releasePlanes();
+  }
 }
 
 void GenerationDisplay::progressReached(float fraction) {
   drawProgress(fraction);
   present();
 }
+
+// Planes painted on other threads come from those threads' arenas, which
+// glibc does not shrink on free: malloc_trim returns their free pages too.
+void returnFreedMemory() { malloc_trim(0); }

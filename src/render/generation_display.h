@@ -7,14 +7,26 @@
 
 #include "city/generation.h"
 
+// What becomes of a surface's planes once its textures are uploaded. The
+// GL holds its own copy by then; only what reads the planes again (the
+// tests, the export) keeps them.
+enum class PlanesAfterUpload { Keep, Release };
+
 class GenerationDisplay : public GenerationObserver {
  public:
   // `present` shows a finished progress screen (the window's buffer swap).
-  explicit GenerationDisplay(std::function<void()> present) : present(std::move(present)) {}
+  explicit GenerationDisplay(std::function<void()> present,
+                             PlanesAfterUpload planes = PlanesAfterUpload::Keep)
+      : present(std::move(present)), planes(planes) {}
 
   void buildingMade(Building& building) override;
   void progressReached(float fraction) override;
 
  private:
   std::function<void()> present;
+  PlanesAfterUpload planes;
 };
+
+// Hands the memory that released planes leave free in the allocator's
+// arenas back to the system: call once the city is generated.
+void returnFreedMemory();

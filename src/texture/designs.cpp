@@ -2,6 +2,8 @@
 // statement of its own, in the order the designs depend on.
 #include "texture/designs.h"
 
+#include "texture/draw_only_canvas.h"
+
 namespace design {
 
 namespace {
@@ -23,19 +25,22 @@ Shades shadesOf(PackedColour baseColour, int shade) {
                 adjustColour(baseColour, amountOf(-magnitude), AllChannels)};
 }
 
-void paintStripes(SurfaceTexture& texture, SurfaceKind kind, int step, PackedColour colour) {
+template <typename Canvas>
+void paintStripes(Canvas& texture, SurfaceKind kind, int step, PackedColour colour) {
   for (int i = 0; i < TextureSize; i += step) {
     texture.drawColumn(i, 0, Last, colour, StripeHeight);
     if (kind == SurfaceKind::Cap) texture.drawRow(i, 0, Last, colour, StripeHeight);
   }
 }
 
-void paintWindow(SurfaceTexture& texture, int marginX, int marginY, PackedColour frameColour) {
+template <typename Canvas>
+void paintWindow(Canvas& texture, int marginX, int marginY, PackedColour frameColour) {
   texture.drawFramedRect(marginX, marginY, TextureSize - marginX, TextureSize - marginY,
                          frameColour, Black, RecessedHeight);
 }
 
-void paintWindowBlock(SurfaceTexture& texture, int margin, int panelHeight,
+template <typename Canvas>
+void paintWindowBlock(Canvas& texture, int margin, int panelHeight,
                       PackedColour glassColour, PackedColour panelColour) {
   const int inset = margin + panelHeight;
   texture.drawFramedRect(inset, margin, TextureSize - inset, TextureSize - inset, White,
@@ -44,7 +49,8 @@ void paintWindowBlock(SurfaceTexture& texture, int margin, int panelHeight,
                          White, panelColour, RaisedHeight);
 }
 
-void paintMullions(SurfaceTexture& texture, int margin, int panelHeight, bool single) {
+template <typename Canvas>
+void paintMullions(Canvas& texture, int margin, int panelHeight, bool single) {
   const int inset = margin + panelHeight;
   // The mullions run one row past the block, onto the panel's top frame row.
   const int bottom = TextureSize - inset;
@@ -57,13 +63,15 @@ void paintMullions(SurfaceTexture& texture, int margin, int panelHeight, bool si
   texture.drawColumn(inset + 2 * third, margin, bottom, White, RaisedHeight);
 }
 
-void paintTransom(SurfaceTexture& texture, int margin, int panelHeight) {
+template <typename Canvas>
+void paintTransom(Canvas& texture, int margin, int panelHeight) {
   const int inset = margin + panelHeight;
   const int row = margin + (TextureSize - 2 * margin - panelHeight) / 2;
   texture.drawRow(row, inset, Last - inset, White, RaisedHeight);
 }
 
-void paintPanels(SurfaceTexture& texture, int marginX, int marginY, PackedColour frameColour,
+template <typename Canvas>
+void paintPanels(Canvas& texture, int marginX, int marginY, PackedColour frameColour,
                  PackedColour innerColour) {
   texture.drawFramedRect(marginX, marginY, HalfWidth - marginX, TextureSize - marginY,
                          frameColour, innerColour, RaisedHeight);
@@ -73,19 +81,22 @@ void paintPanels(SurfaceTexture& texture, int marginX, int marginY, PackedColour
 
 namespace {
 
-void paintScatter(SurfaceTexture& texture, RandomGenerator& random) {
+template <typename Canvas>
+void paintScatter(Canvas& texture, RandomGenerator& random) {
   const int amount = random.next() % 64 - 32;
   const int count = random.next() % 50;
-  texture.scatterBumps(count, amountOf(amount), BumpHeight, random);
+  scatterBumpsOn(texture, count, amountOf(amount), BumpHeight, random);
 }
 
-void paintWindowSide(SurfaceTexture& texture, const Shades& shades, RandomGenerator& random) {
+template <typename Canvas>
+void paintWindowSide(Canvas& texture, const Shades& shades, RandomGenerator& random) {
   const int marginX = random.next() % 7 + 10;
   const int marginY = random.next() % 7 + 10;
   paintWindow(texture, marginX, marginY, shades.frame);
 }
 
-void paintWindowBlockSide(SurfaceTexture& texture, RandomGenerator& random) {
+template <typename Canvas>
+void paintWindowBlockSide(Canvas& texture, RandomGenerator& random) {
   const int margin = random.next() % 8 + 4;
   const int panelHeight = random.next() % 4 + 4;
   const PackedColour glassColour = randomPaletteColour(PaletteKind::Blue, random);
@@ -98,7 +109,8 @@ void paintWindowBlockSide(SurfaceTexture& texture, RandomGenerator& random) {
   if (transom) paintTransom(texture, margin, panelHeight);
 }
 
-void paintPanelSide(SurfaceTexture& texture, const Shades& shades, RandomGenerator& random) {
+template <typename Canvas>
+void paintPanelSide(Canvas& texture, const Shades& shades, RandomGenerator& random) {
   const int marginX = random.next() % 4 + 2;
   const int marginY = random.next() % 4 + 2;
   paintPanels(texture, marginX, marginY, shades.light, shades.dark);
@@ -108,19 +120,40 @@ void paintPanelSide(SurfaceTexture& texture, const Shades& shades, RandomGenerat
 
 }  // namespace design
 
-void SurfaceTexture::paintDesign(SurfaceKind kind, int style, PackedColour baseColour,
-                                 RandomGenerator& random) {
+template <typename Canvas>
+void paintDesignOn(Canvas& canvas, SurfaceKind kind, int style, PackedColour baseColour,
+                   RandomGenerator& random) {
   // Drawn for every kind and style, used or not.
   const int shade = random.next() % 64 - 32;
   const design::Shades shades = design::shadesOf(baseColour, shade);
-  fill(baseColour);
-  if (style == 1 || style == 2) design::paintScatter(*this, random);
+  canvas.fill(baseColour);
+  if (style == 1 || style == 2) design::paintScatter(canvas, random);
   if (style == 3) {
     const int step = random.next() % 4 + 2;
-    design::paintStripes(*this, kind, step, shades.stripe);
+    design::paintStripes(canvas, kind, step, shades.stripe);
   }
   if (kind != SurfaceKind::Side) return;
-  if (style == 1) design::paintWindowSide(*this, shades, random);
-  if (style == 2) design::paintWindowBlockSide(*this, random);
-  if (style == 3) design::paintPanelSide(*this, shades, random);
+  if (style == 1) design::paintWindowSide(canvas, shades, random);
+  if (style == 2) design::paintWindowBlockSide(canvas, random);
+  if (style == 3) design::paintPanelSide(canvas, shades, random);
+}
+
+template void paintDesignOn(SurfaceTexture&, SurfaceKind, int, PackedColour, RandomGenerator&);
+template void paintDesignOn(DrawOnlyCanvas&, SurfaceKind, int, PackedColour, RandomGenerator&);
+
+namespace design {
+
+// The pieces as the tests and benchmarks paint them one at a time.
+template void paintStripes(SurfaceTexture&, SurfaceKind, int, PackedColour);
+template void paintWindow(SurfaceTexture&, int, int, PackedColour);
+template void paintWindowBlock(SurfaceTexture&, int, int, PackedColour, PackedColour);
+template void paintMullions(SurfaceTexture&, int, int, bool);
+template void paintTransom(SurfaceTexture&, int, int);
+template void paintPanels(SurfaceTexture&, int, int, PackedColour, PackedColour);
+
+}  // namespace design
+
+void SurfaceTexture::paintDesign(SurfaceKind kind, int style, PackedColour baseColour,
+                                 RandomGenerator& random) {
+  paintDesignOn(*this, kind, style, baseColour, random);
 }

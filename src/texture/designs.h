@@ -19,19 +19,28 @@ struct Shades {
 };
 Shades shadesOf(PackedColour baseColour, int shade);
 
+// Each piece paints on a SurfaceTexture or, in the draw-only walk, on a
+// DrawOnlyCanvas (texture/draw_only_canvas.h).
+
 // Stripes every step columns from column 0; a Cap adds the matching rows.
-void paintStripes(SurfaceTexture& texture, SurfaceKind kind, int step, PackedColour colour);
+template <typename Canvas>
+void paintStripes(Canvas& texture, SurfaceKind kind, int step, PackedColour colour);
 // Style 1: one large recessed window with a black interior.
-void paintWindow(SurfaceTexture& texture, int marginX, int marginY, PackedColour frameColour);
+template <typename Canvas>
+void paintWindow(Canvas& texture, int marginX, int marginY, PackedColour frameColour);
 // Style 2: the recessed window block and the raised panel below it.
-void paintWindowBlock(SurfaceTexture& texture, int margin, int panelHeight,
-                      PackedColour glassColour, PackedColour panelColour);
+template <typename Canvas>
+void paintWindowBlock(Canvas& texture, int margin, int panelHeight, PackedColour glassColour,
+                      PackedColour panelColour);
 // Style 2: one mullion at the centre, or two splitting the block in thirds.
-void paintMullions(SurfaceTexture& texture, int margin, int panelHeight, bool single);
+template <typename Canvas>
+void paintMullions(Canvas& texture, int margin, int panelHeight, bool single);
 // Style 2: one row across the window block at its middle.
-void paintTransom(SurfaceTexture& texture, int margin, int panelHeight);
+template <typename Canvas>
+void paintTransom(Canvas& texture, int margin, int panelHeight);
 // Style 3: the two raised panels, one in each half.
-void paintPanels(SurfaceTexture& texture, int marginX, int marginY, PackedColour frameColour,
+template <typename Canvas>
+void paintPanels(Canvas& texture, int marginX, int marginY, PackedColour frameColour,
                  PackedColour innerColour);
 
 }  // namespace design

@@ -1,4 +1,5 @@
 // The painting primitives: memory only, no GL.
+#include "texture/draw_only_canvas.h"
 #include "texture/surface_texture.h"
 
 namespace {
@@ -32,7 +33,28 @@ constexpr double ScatterHeightDivisor = 8.0;
 
 }  // namespace
 
-SurfaceTexture::SurfaceTexture() : colourPlane{}, normalPlane{}, heightPlane{} {}
+SurfaceTexture::SurfaceTexture()
+    : planes(new SurfacePlanes()),
+      colourPlane(planes->colour),
+      normalPlane(planes->normal),
+      heightPlane(planes->height) {}
+
+SurfaceTexture::SurfaceTexture(const SurfaceTexture& other)
+    : planes(new SurfacePlanes(*other.planes)),
+      colourTexture(other.colourTexture),
+      normalTexture(other.normalTexture),
+      colourPlane(planes->colour),
+      normalPlane(planes->normal),
+      heightPlane(planes->height) {}
+
+SurfaceTexture& SurfaceTexture::operator=(const SurfaceTexture& other) {
+  *planes = *other.planes;
+  colourTexture = other.colourTexture;
+  normalTexture = other.normalTexture;
+  return *this;
+}
+
+void SurfaceTexture::releasePlanes() { planes.reset(); }
 
 void SurfaceTexture::fill(PackedColour colour) {
   for (int i = 0; i < TexelCount; ++i) {
@@ -86,19 +108,6 @@ void SurfaceTexture::drawFramedRect(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t 
     for (int x = x0 + 1; x < x1 - 1; ++x) setTexel(x, y, innerColour, height);
 }
 
-void SurfaceTexture::scatterBumps(int hundreds, int8_t amount, float height,
-                                  RandomGenerator& random) {
-  const int groups = hundreds * ScatterGroupsPerHundred;
-  for (int group = 0; group < groups; ++group) {
-    const int d = random.next() % ScatterSpread - ScatterOffset;
-    const float h = static_cast<float>(height + d / ScatterHeightDivisor);
-    const int8_t a = saturatedAmount(amount + d);
-    const int x = random.next() % TextureSize;
-    const int y = random.next() % TextureSize;
-    bumpGroup(x, y, a, h);
-  }
-}
-
 void SurfaceTexture::bumpGroup(uint8_t x, uint8_t y, int8_t amount, float height) {
   if (!inside(x) || !inside(y)) return;
   // The ring is bumped one texel after another: the heights are rounded
@@ -110,4 +119,26 @@ void SurfaceTexture::bumpGroup(uint8_t x, uint8_t y, int8_t amount, float height
   bump(previousWrapped(x), y, ringAmount, ringHeight);
   bump(x, nextWrapped(y), ringAmount, ringHeight);
   bump(x, previousWrapped(y), ringAmount, ringHeight);
+}
+
+template <typename Canvas>
+void scatterBumpsOn(Canvas& canvas, int hundreds, int8_t amount, float height,
+                    RandomGenerator& random) {
+  const int groups = hundreds * ScatterGroupsPerHundred;
+  for (int group = 0; group < groups; ++group) {
+    const int d = random.next() % ScatterSpread - ScatterOffset;
+    const float h = static_cast<float>(height + d / ScatterHeightDivisor);
+    const int8_t a = saturatedAmount(amount + d);
+    const int x = random.next() % TextureSize;
+    const int y = random.next() % TextureSize;
+    canvas.bumpGroup(x, y, a, h);
+  }
+}
+
+template void scatterBumpsOn(SurfaceTexture&, int, int8_t, float, RandomGenerator&);
+template void scatterBumpsOn(DrawOnlyCanvas&, int, int8_t, float, RandomGenerator&);
+
+void SurfaceTexture::scatterBumps(int hundreds, int8_t amount, float height,
+                                  RandomGenerator& random) {
+  scatterBumpsOn(*this, hundreds, amount, height, random);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "geometry/geometry.h"
 #include "random/random_generator.h"
@@ -9,6 +10,14 @@ constexpr int TextureSize = 64;
 constexpr int TexelCount = TextureSize * TextureSize;
 
 enum class SurfaceKind : int { Side = 1, Cap = 3 };
+
+// The three planes of a surface, 80 KB, in one allocation of their own so
+// that a surface whose textures are uploaded can give them back.
+struct SurfacePlanes {
+  PackedColour colour[TexelCount];
+  Float3 normal[TexelCount];
+  float height[TexelCount];
+};
 
 // One procedurally painted 64 x 64 surface: colour, height and normal planes
 // (texel (x, y) at element y * 64 + x, row 0 first) and the names of the two
@@ -24,6 +33,9 @@ class SurfaceTexture {
   SurfaceTexture(SurfaceKind kind, int style, PackedColour baseColour, RandomGenerator& random);
   // A blank record: all planes zero, no GL textures.
   SurfaceTexture();
+  // Copies carry their own planes (both records must still have them).
+  SurfaceTexture(const SurfaceTexture& other);
+  SurfaceTexture& operator=(const SurfaceTexture& other);
 
   // Painting primitives (memory only).
   void fill(PackedColour colour);
@@ -53,14 +65,36 @@ class SurfaceTexture {
   // Reverses the row order of the colour plane only.
   void flipColourPlane();
 
+  // Frees the planes; the GL names stay. Once uploaded, a surface is only
+  // ever bound, so a program that reads its planes no more (the demo) gives
+  // their memory back. The plane members must not be touched after this.
+  void releasePlanes();
+  bool hasPlanes() const { return planes != nullptr; }
+
+ private:
+  // Declared before the plane members, which refer into it.
+  std::unique_ptr<SurfacePlanes> planes;
+
+ public:
   // GL texture names, set by uploadSurface.
   uint32_t colourTexture = 0;
   uint32_t normalTexture = 0;
-  PackedColour colourPlane[TexelCount];
-  Float3 normalPlane[TexelCount];
-  float heightPlane[TexelCount];
+  // The planes, as whole arrays (sizeof and range-for see all 4,096 texels).
+  PackedColour (&colourPlane)[TexelCount];
+  Float3 (&normalPlane)[TexelCount];
+  float (&heightPlane)[TexelCount];
 };
 
 // What the constructor does: paint, derive normals, flip.
 void paintSurface(SurfaceTexture& texture, SurfaceKind kind, int style, PackedColour baseColour,
                   RandomGenerator& random);
+
+// The design painted on any canvas: SurfaceTexture paints it, DrawOnlyCanvas
+// (texture/draw_only_canvas.h) only makes its draws. One body for both, so
+// the order of the draws has one source.
+template <typename Canvas>
+void paintDesignOn(Canvas& canvas, SurfaceKind kind, int style, PackedColour baseColour,
+                   RandomGenerator& random);
+template <typename Canvas>
+void scatterBumpsOn(Canvas& canvas, int hundreds, int8_t amount, float height,
+                    RandomGenerator& random);

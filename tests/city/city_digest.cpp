@@ -47,12 +47,10 @@ bool CityDigest::operator==(const CityDigest& other) const {
          progressSteps == other.progressSteps && progressDigest == other.progressDigest;
 }
 
-CityDigest digestCity(uint32_t seed) {
+CityDigest digestCity(uint32_t seed, unsigned workers) {
   ProgressRecorder progress;
   City city;
-  Generation generation(seed, progress);
-  city.generateLayout(city.avenueCount, city.innerRadius, city.outerRadius, city.jitterBase,
-                      city.avenueSegments, generation);
+  const uint64_t draws = city.generate(seed, progress, workers);
   test_support::Sha256 sha;
   for (const Building* building : city.buildings) addBuilding(sha, *building);
   CityDigest digest;
@@ -61,7 +59,7 @@ CityDigest digestCity(uint32_t seed) {
   digest.streets = city.avenues.size() + city.ringStreets.size() + city.crossStreets.size() +
                    city.lanes.size() + city.crossSides.size() + city.laneSides.size();
   digest.buildings = city.buildings.size();
-  digest.draws = generation.random.drawCount();
+  digest.draws = draws;
   digest.progressSteps = progress.steps;
   digest.progressDigest = progress.sha.hex();
   return digest;

@@ -19,8 +19,9 @@ struct CityDigest {
   bool operator==(const CityDigest& other) const;
 };
 
-// Generates the city of `seed` in memory and digests it.
-CityDigest digestCity(uint32_t seed);
+// Generates the city of `seed` in memory on `workers` threads (one: all on
+// the calling thread) and digests it.
+CityDigest digestCity(uint32_t seed, unsigned workers = 1);
 
 // One line: "seed digest streets buildings draws steps progress-digest".
 std::string formatDigest(const CityDigest& digest);

@@ -8,8 +8,6 @@
 // those of the GL and of memory, not of the window.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -26,7 +24,6 @@ using test_support::ProcessRun;
 // A watchdog against a hang, not a measurement: a start-up failure comes
 // within a second or two.
 constexpr std::chrono::seconds EndLimit{60};
-constexpr rlim_t MiB = 1024 * 1024;
 
 std::vector<EnvironmentChange> offscreen(std::vector<EnvironmentChange> changes = {}) {
   changes.push_back({"SDL_VIDEODRIVER", "offscreen"});
@@ -49,25 +46,27 @@ TEST(FailurePaths, RejectedFragmentProgramGivesTheGlsReason) {
                 "line 3, char 19: error: syntax error, unexpected IDENTIFIER");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSpaceCanBeLimited = false;  // the sanitizer reserves terabytes
-#else
-constexpr bool AddressSpaceCanBeLimited = true;
-#endif
-
-// With the rasteriser working on the main thread alone (no worker threads,
-// each of which reserves address space of its own), the demo needs about
-// 230 MiB to open its window and GL and about 500 MiB once the city stands
-// (Debian 12, Mesa 22.3). Limits between the two run out while the city is
-// generated: early, midway and late.
+// Memory runs out while the city is generated, on the thread that paints:
+// the calling thread when the process has one core (everything is painted
+// in place), a painter thread otherwise. A test build of the demo fails the
+// allocation of the 100th surface's planes, as exhausted memory would;
+// under an address-space limit Mesa's own allocations, which it does not
+// check, run out as often as the city's (a crash inside Mesa), now that the
+// demo gives each surface's planes back once uploaded.
 TEST(FailurePaths, MemoryExhaustedDuringGenerationIsOneLine) {
-  if (!AddressSpaceCanBeLimited) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
-  for (int limitMiB : {280, 360, 440}) {
-    SCOPED_TRACE("address space limit " + std::to_string(limitMiB) + " MiB");
-    Command demo{test_support::demoBinary(), {}, offscreen({{"LP_NUM_THREADS", "0"}})};
-    // Set just before the demo starts, so it holds from its first
-    // instruction on.
-    demo.limits.push_back({RLIMIT_AS, static_cast<rlim_t>(limitMiB) * MiB});
+  struct Cores {
+    const char* name;
+    std::vector<std::string> tasksetCpus;  // none: every core the test has
+  };
+  const Cores cases[] = {{"one core", {"-c", "0"}}, {"two cores", {"-c", "0,1"}}, {"every core", {}}};
+  for (const Cores& cores : cases) {
+    SCOPED_TRACE(cores.name);
+    Command demo{FAILING_ALLOCATIONS_DEMO_PATH, {}, offscreen({{"SAMPLE_FAILING_ALLOCATIONS", "planes"}})};
+    if (!cores.tasksetCpus.empty()) {
+      demo.arguments = cores.tasksetCpus;
+      demo.arguments.push_back(demo.program);
+      demo.program = "taskset";
+    }
     expectFailure(test_support::runToEnd(demo, EndLimit), "opengl-sample: out of memory");
   }
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "city/workers.h"
 #include "export/png_memory.h"
 
 namespace exporter {
@@ -147,6 +148,7 @@ class ModelBuilder {
     scene.nodes.push_back(static_cast<int>(model_.nodes.size() - 1));
     model_.scenes.push_back(scene);
     model_.defaultScene = 0;
+    encodeImages();
     layOutBuffer();
     return std::move(model_);
   }
@@ -206,8 +208,8 @@ class ModelBuilder {
     tinygltf::Image image;
     image.name = name;
     image.mimeType = "image/png";
-    image.bufferView = static_cast<int>(pngs_.size());  // an image number until layOutBuffer
-    pngs_.push_back(encodePng(pixels, TextureSize, TextureSize, channels));
+    image.bufferView = static_cast<int>(images_.size());  // an image number until layOutBuffer
+    images_.push_back({pixels, channels});
     model_.images.push_back(image);
     tinygltf::Texture texture;
     texture.name = name;
@@ -230,6 +232,16 @@ class ModelBuilder {
     material.doubleSided = true;
     model_.materials.push_back(material);
     return static_cast<int>(model_.materials.size() - 1);
+  }
+
+  // Each image's PNG depends on its pixels alone: all of them at once, on
+  // every core.
+  void encodeImages() {
+    pngs_.resize(images_.size());
+    parallelFor(images_.size(), availableWorkers(), [&](size_t i) {
+      pngs_[i] = encodePng(images_[i].pixels, TextureSize, TextureSize, images_[i].channels);
+    });
+    images_.clear();
   }
 
   // One buffer: the non-empty vertex and index blocks, then the PNGs, each
@@ -276,6 +288,12 @@ class ModelBuilder {
 
   tinygltf::Model model_;
   std::vector<uint8_t> blocks_[BlockCount];
+  // The images in order, as painted and then as encoded.
+  struct Image {
+    std::vector<uint8_t> pixels;
+    int channels;
+  };
+  std::vector<Image> images_;
   std::vector<std::vector<uint8_t>> pngs_;
 };
 

@@ -45,7 +45,7 @@ Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
       openOffscreenContext(options.size.width, options.size.height);
   // Generated as in the demo, progress screens and all: the frame starts
   // from the GL state they leave. Like the demo's, the city is never freed.
-  GenerationDisplay display([&] { window->swapBuffers(); });
+  GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
   City& city = *new City(seed, display);
   if (options.progress) {
     drawProgress(*options.progress);

@@ -1,0 +1,410 @@
+// Start-up against its floors, as ratios measured in one run of this
+// program. Every figure comes from fresh processes of this same program
+// (one per phase and repetition, the median kept), so that each phase starts
+// as the demo starts: from exec, with nothing loaded or warmed up.
+//
+//   first city frame, from process start      vs  context set-up + uploads
+//                                                 alone + the progress
+//                                                 screens alone + one frame
+//   generation CPU time (all threads)         vs  the city's draws from the
+//                                                 generator alone
+//   resident memory after generation          vs  an empty window with the
+//                                                 same GL set-up plus the
+//                                                 GL's storage of 2,208
+//                                                 64 x 64 mip-mapped textures
+//   city-export end to end                    vs  generation + encoding
+//
+// The GL runs on SDL's offscreen driver (llvmpipe), the demo's set-up
+// without a display server. Run it as it is for all cores, and under
+// `taskset -c 0,1` with LP_NUM_THREADS=2 for two: the phases inherit both.
+//
+//   bench_startup [--runs N]
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/offscreen_context.h"
+#include "building/building.h"
+#include "city/city.h"
+#include "city/workers.h"
+#include "export/gltf_export.h"
+#include "export/png_memory.h"
+#include "gl/gl_api.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "render/generation_display.h"
+#include "render/progress.h"
+#include "texture/surface_texture.h"
+#include "texture/upload.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t Seed = 25;
+constexpr int Width = 800;
+constexpr int Height = 600;
+constexpr int ProgressScreens = 184;
+constexpr int DefaultRuns = 5;
+constexpr int ColourChannels = 4;
+constexpr int NormalChannels = 3;
+
+double clockSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+double wallNow() { return clockSeconds(CLOCK_MONOTONIC); }
+// Every thread of the process, the generation's painters included.
+double cpuNow() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+// A "Name:   N kB" line of /proc/self/status, in MiB.
+double statusMiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+  }
+  throw std::runtime_error("no " + field + " in /proc/self/status");
+}
+double residentMiB() { return statusMiB("VmRSS"); }
+
+void report(const char* name, double value) { std::printf("%s %.6f\n", name, value); }
+
+std::unique_ptr<platform::Window> openContext() {
+  std::unique_ptr<platform::Window> window = openOffscreenContext(Width, Height);
+  glFinish();
+  return window;
+}
+
+// Tells nobody: a city in memory.
+GenerationObserver nobody;
+
+// ---- The phases, each run in a process of its own. `start` is the
+// driver's clock just before it started the process.
+
+void contextPhase(double start) {
+  std::unique_ptr<platform::Window> window = openContext();
+  report("context_s", wallNow() - start);
+}
+
+// The 1,104 surfaces of the city uploaded and bound as generation does,
+// painted beforehand.
+void uploadsPhase(double) {
+  std::unique_ptr<platform::Window> window = openContext();
+  const City city(Seed, nobody);
+  const double begin = wallNow();
+  for (Building* building : city.buildings) {
+    for (SurfaceTexture* surface : {building->capTexture, building->sideTexture}) {
+      uploadSurface(*surface);
+      bindSurface(*surface);
+    }
+  }
+  glFinish();
+  report("uploads_s", wallNow() - begin);
+}
+
+// The 184 progress screens, drawn and presented, with a surface bound as
+// during generation.
+void progressPhase(double) {
+  std::unique_ptr<platform::Window> window = openContext();
+  RandomGenerator random(Seed);
+  SurfaceTexture surface(SurfaceKind::Side, 2, packColour(200, 180, 160, 255), random);
+  uploadSurface(surface);
+  bindSurface(surface);
+  glFinish();
+  const double begin = wallNow();
+  for (int i = 0; i < ProgressScreens; ++i) {
+    drawProgress(static_cast<float>(static_cast<double>(i) / ProgressScreens));
+    window->swapBuffers();
+  }
+  glFinish();
+  report("progress_s", wallNow() - begin);
+}
+
+// One frame of the generated city, presented.
+void framePhase(double) {
+  std::unique_ptr<platform::Window> window = openContext();
+  GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
+  City city(Seed, display);
+  glFinish();
+  const double begin = wallNow();
+  drawFrame(city, Camera{});
+  window->swapBuffers();
+  glFinish();
+  report("frame_s", wallNow() - begin);
+}
+
+// The demo's start, as main.cpp makes it, up to its first city frame.
+void firstFramePhase(double start, unsigned workers, PlanesAfterUpload planes) {
+  std::unique_ptr<platform::Window> window = openContext();
+  const double contextReady = wallNow();
+  GenerationDisplay display([&] { window->swapBuffers(); }, planes);
+  City& city = *new City(Seed, display, workers);
+  if (planes == PlanesAfterUpload::Release) returnFreedMemory();
+  glFinish();
+  const double generated = wallNow();
+  const double resident = residentMiB();
+  drawFrame(city, Camera{});
+  window->swapBuffers();
+  glFinish();
+  report("first_frame_s", wallNow() - start);
+  report("generation_wall_s", generated - contextReady);
+  report("resident_mib", resident);
+  report("peak_resident_mib", statusMiB("VmHWM"));
+}
+
+// An empty window with the demo's GL set-up, then the GL's own storage of
+// as many textures as a city has, of the same formats, with mip-maps.
+void memoryFloorPhase(double) {
+  std::unique_ptr<platform::Window> window = openContext();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  window->swapBuffers();
+  glFinish();
+  report("window_mib", residentMiB());
+  std::vector<PackedColour> colours(TexelCount, packColour(128, 128, 128, 255));
+  std::vector<Float3> normals(TexelCount, Float3{0.5f, 0.5f, 1.0f});
+  for (int surface = 0; surface < 2 * 552; ++surface) {
+    GLuint names[2];
+    glGenTextures(2, names);
+    glBindTexture(GL_TEXTURE_2D, names[0]);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, ColourChannels, TextureSize, TextureSize, GL_RGBA,
+                      GL_UNSIGNED_BYTE, colours.data());
+    glBindTexture(GL_TEXTURE_2D, names[1]);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, NormalChannels, TextureSize, TextureSize, GL_RGB, GL_FLOAT,
+                      normals.data());
+  }
+  glFinish();
+  malloc_trim(0);
+  report("floor_mib", residentMiB());
+}
+
+void generationPhase(double, unsigned workers) {
+  const double wall = wallNow();
+  const double cpu = cpuNow();
+  City city;
+  const uint64_t draws = city.generate(Seed, nobody, workers);
+  report("generation_cpu_s", cpuNow() - cpu);
+  report("generation_wall_s", wallNow() - wall);
+  report("draws", static_cast<double>(draws));
+}
+
+// The city's draws and nothing else.
+void generatorPhase(double) {
+  City city;
+  const uint64_t draws = city.generate(Seed, nobody, availableWorkers());
+  RandomGenerator random(Seed);
+  int sink = 0;
+  const double cpu = cpuNow();
+  for (uint64_t i = 0; i < draws; ++i) sink ^= random.next();
+  report("generator_cpu_s", cpuNow() - cpu);
+  report("sink", sink & 1);
+}
+
+// The export's 2,208 PNGs, encoded as the export encodes them.
+void encodingPhase(double) {
+  const City city(Seed, nobody);
+  struct Image {
+    std::vector<uint8_t> pixels;
+    int channels;
+  };
+  std::vector<Image> images;
+  for (const Building* building : city.buildings) {
+    for (const SurfaceTexture* surface : {building->capTexture, building->sideTexture}) {
+      images.push_back({exporter::colourImage(*surface), ColourChannels});
+      images.push_back({exporter::normalImage(*surface, false), NormalChannels});
+    }
+  }
+  std::vector<std::vector<uint8_t>> pngs(images.size());
+  const double begin = wallNow();
+  parallelFor(images.size(), availableWorkers(), [&](size_t i) {
+    pngs[i] = exporter::encodePng(images[i].pixels, TextureSize, TextureSize, images[i].channels);
+  });
+  report("encoding_s", wallNow() - begin);
+}
+
+int runPhase(const std::string& phase, double start) {
+  if (phase == "context") contextPhase(start);
+  else if (phase == "uploads") uploadsPhase(start);
+  else if (phase == "progress") progressPhase(start);
+  else if (phase == "frame") framePhase(start);
+  else if (phase == "first-frame") firstFramePhase(start, availableWorkers(), PlanesAfterUpload::Release);
+  else if (phase == "first-frame-one-worker") firstFramePhase(start, 1, PlanesAfterUpload::Release);
+  else if (phase == "first-frame-as-before") firstFramePhase(start, 1, PlanesAfterUpload::Keep);
+  else if (phase == "memory-floor") memoryFloorPhase(start);
+  else if (phase == "generation") generationPhase(start, availableWorkers());
+  else if (phase == "generation-one-worker") generationPhase(start, 1);
+  else if (phase == "generator") generatorPhase(start);
+  else if (phase == "encoding") encodingPhase(start);
+  else throw std::runtime_error("unknown phase " + phase);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// ---- The driver.
+
+using Figures = std::map<std::string, double>;
+
+// Runs a program to its end; its "name value" lines, and the wall time
+// from just before the start to the end as "elapsed_s".
+Figures runProcess(std::vector<std::string> arguments) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const double start = wallNow();
+  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const double end = wallNow();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : "") +
+                             " failed");
+  }
+  Figures figures;
+  figures["elapsed_s"] = end - start;
+  char name[64];
+  double value = 0;
+  for (const char* line = output.c_str(); std::sscanf(line, "%63s %lf", name, &value) == 2;) {
+    figures[name] = value;
+    line = std::strchr(line, '\n');
+    if (!line) break;
+    ++line;
+  }
+  return figures;
+}
+
+std::string selfPath() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) throw std::runtime_error("cannot read /proc/self/exe");
+  return std::string(path, static_cast<size_t>(length));
+}
+
+// The start time travels as text, exact to the nanosecond.
+Figures runPhaseProcess(const std::string& phase) {
+  char start[64];
+  std::snprintf(start, sizeof start, "%.9f", wallNow());
+  return runProcess({selfPath(), "--phase", phase, start});
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of each figure over `runs` processes of the phase.
+Figures medianOf(const std::string& phase, int runs) {
+  std::map<std::string, std::vector<double>> all;
+  for (int run = 0; run < runs; ++run) {
+    for (const auto& [name, value] : runPhaseProcess(phase)) all[name].push_back(value);
+  }
+  Figures medians;
+  for (const auto& [name, values] : all) medians[name] = median(values);
+  return medians;
+}
+
+double exportSeconds(int runs) {
+  std::vector<double> times;
+  const std::string out = "/tmp/bench-startup-" + std::to_string(getpid()) + ".glb";
+  for (int run = 0; run < runs; ++run) {
+    times.push_back(runProcess({CITY_EXPORT_PATH, "--seed", std::to_string(Seed), "--out", out})
+                        .at("elapsed_s"));
+  }
+  std::remove(out.c_str());
+  return median(times);
+}
+
+void row(const char* what, double value, const char* unit, const char* floorName, double floor) {
+  std::printf("| %s | %.3f %s | %s | %.3f %s | %.2f |\n", what, value, unit, floorName, floor,
+              unit, value / floor);
+}
+
+int drive(int runs) {
+  const Figures context = medianOf("context", runs);
+  const Figures uploads = medianOf("uploads", runs);
+  const Figures progress = medianOf("progress", runs);
+  const Figures frame = medianOf("frame", runs);
+  const Figures first = medianOf("first-frame", runs);
+  const Figures firstOne = medianOf("first-frame-one-worker", runs);
+  const Figures before = medianOf("first-frame-as-before", runs);
+  const Figures memory = medianOf("memory-floor", runs);
+  const Figures generation = medianOf("generation", runs);
+  const Figures generationOne = medianOf("generation-one-worker", runs);
+  const Figures generator = medianOf("generator", runs);
+  const Figures encoding = medianOf("encoding", runs);
+  const double exported = exportSeconds(runs);
+
+  const double frameFloor = context.at("context_s") + uploads.at("uploads_s") +
+                            progress.at("progress_s") + frame.at("frame_s");
+  std::printf("workers %u, medians of %d processes each, seed %u\n\n", availableWorkers(), runs,
+              Seed);
+  std::printf("| figure | measured | floor | floor value | ratio |\n|---|---|---|---|---|\n");
+  row("first city frame from process start", first.at("first_frame_s"), "s",
+      "context + uploads + progress screens + frame", frameFloor);
+  row("  the same, one worker (planes released)", firstOne.at("first_frame_s"), "s",
+      "the same floor", frameFloor);
+  row("  the same, one worker, planes kept (as before)", before.at("first_frame_s"), "s",
+      "the same floor", frameFloor);
+  row("generation CPU time, all workers", generation.at("generation_cpu_s"), "s",
+      "the city's draws from random_r alone", generator.at("generator_cpu_s"));
+  row("generation CPU time, one worker", generationOne.at("generation_cpu_s"), "s",
+      "the same floor", generator.at("generator_cpu_s"));
+  row("resident memory after generation", first.at("resident_mib"), "MiB",
+      "empty window + GL storage of 2,208 textures", memory.at("floor_mib"));
+  row("  the same, planes kept (as before)", before.at("resident_mib"), "MiB", "the same floor",
+      memory.at("floor_mib"));
+  row("city-export end to end", exported, "s", "generation + encoding, all workers",
+      generation.at("generation_wall_s") + encoding.at("encoding_s"));
+  row("  the same", exported, "s", "generation alone, all workers",
+      generation.at("generation_wall_s"));
+  std::printf("\nparts: context %.3f s, uploads %.3f s, progress screens %.3f s, frame %.3f s; "
+              "generation wall %.3f s (one worker %.3f s), in the demo's start %.3f s; "
+              "encoding %.3f s; empty window %.1f MiB; peak resident %.1f MiB (as before %.1f MiB); "
+              "draws %.0f\n",
+              context.at("context_s"), uploads.at("uploads_s"), progress.at("progress_s"),
+              frame.at("frame_s"), generation.at("generation_wall_s"),
+              generationOne.at("generation_wall_s"), first.at("generation_wall_s"),
+              encoding.at("encoding_s"), memory.at("window_mib"), first.at("peak_resident_mib"),
+              before.at("peak_resident_mib"), generation.at("draws"));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc == 4 && std::string(argv[1]) == "--phase") return runPhase(argv[2], std::stod(argv[3]));
+    int runs = DefaultRuns;
+    if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
+    return drive(runs);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench_startup: %s\n", error.what());
+    return 1;
+  }
+}

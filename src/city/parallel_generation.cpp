@@ -1,0 +1,212 @@
+#include "city/parallel_generation.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+
+#include "building/building.h"
+#include "city/workers.h"
+
+namespace {
+
+// One surface to paint, and the building field its record goes to.
+struct SurfaceJob {
+  Building* building;
+  SurfaceTexture* Building::*texture;
+  SurfaceRecipe recipe;
+  bool painted = false;
+};
+
+// What the observer hears next: a building (its cap's job, the side's
+// after it) or, with no building, a progress step.
+struct Step {
+  Building* building;
+  size_t capJob;
+  float fraction;
+};
+
+// Ends the walk early from inside it, once the run has failed elsewhere.
+struct WalkStopped {};
+
+// The state the walk, the painters and the calling thread share, all of it
+// under one lock: a city hands on 1,104 surfaces and 736 steps, so the lock
+// is taken a few thousand times in all.
+class Pipeline : public GenerationObserver, public SurfaceWalk {
+ public:
+  // The walk's side.
+  void buildingWalked(Building& building, const BuildingSurfaces& surfaces) override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (stopping()) throw WalkStopped{};
+      steps.push_back({&building, jobs.size(), 0.0f});
+      jobs.push_back({&building, &Building::capTexture, surfaces.cap});
+      jobs.push_back({&building, &Building::sideTexture, surfaces.side});
+    }
+    jobAdded.notify_one();
+    jobAdded.notify_one();
+    changed.notify_one();
+  }
+
+  void progressReached(float fraction) override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (stopping()) throw WalkStopped{};
+      steps.push_back({nullptr, 0, fraction});
+    }
+    changed.notify_one();
+  }
+
+  void walk(const LayOut& layOut, Generation& generation) {
+    try {
+      layOut(generation);
+    } catch (const WalkStopped&) {
+      // The failure that stopped it is already kept.
+    } catch (...) {
+      fail(std::current_exception());
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      walkDone = true;
+    }
+    jobAdded.notify_all();
+    changed.notify_one();
+  }
+
+  // A painter thread's body.
+  void paint() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      jobAdded.wait(lock, [&] { return stopping() || claimed < jobs.size() || walkDone; });
+      if (stopping() || claimed == jobs.size()) return;
+      paintClaimed(lock);
+      if (stopping()) return;
+    }
+  }
+
+  // The calling thread's part: every step to the observer, in order. Ends
+  // early when anything failed.
+  void deliver(GenerationObserver& observer) {
+    for (size_t next = 0;; ++next) {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return stopping() || next < steps.size() || walkDone; });
+      if (stopping() || next == steps.size()) return;
+      const Step step = steps[next];
+      if (step.building) {
+        if (!waitForPainted(lock, step.capJob) || !waitForPainted(lock, step.capJob + 1)) return;
+        lock.unlock();
+        observer.buildingMade(*step.building);
+      } else {
+        lock.unlock();
+        observer.progressReached(step.fraction);
+      }
+    }
+  }
+
+  // Stops every thread at its next look at the shared state.
+  void stop() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      stopped = true;
+    }
+    jobAdded.notify_all();
+    changed.notify_all();
+  }
+
+  void rethrowFailure() {
+    if (failure) std::rethrow_exception(failure);
+  }
+
+ private:
+  bool stopping() const { return stopped || failure; }
+
+  void fail(std::exception_ptr error) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!failure) failure = error;
+    }
+    jobAdded.notify_all();
+    changed.notify_all();
+  }
+
+  // Paints the first job nobody has taken, the lock released meanwhile.
+  void paintClaimed(std::unique_lock<std::mutex>& lock) {
+    SurfaceJob& job = jobs[claimed++];
+    lock.unlock();
+    SurfaceTexture* texture = nullptr;
+    try {
+      texture = paintRecipe(job.recipe);
+    } catch (...) {
+      fail(std::current_exception());
+      lock.lock();
+      return;
+    }
+    lock.lock();
+    job.building->*job.texture = texture;
+    job.painted = true;
+    changed.notify_one();
+  }
+
+  // Waits for a job to be painted, painting it (and any untaken job before
+  // it) here rather than waiting idle. False when the run stopped.
+  bool waitForPainted(std::unique_lock<std::mutex>& lock, size_t index) {
+    while (!stopping() && !jobs[index].painted) {
+      if (claimed <= index) {
+        paintClaimed(lock);
+      } else {
+        changed.wait(lock);
+      }
+    }
+    return !stopping();
+  }
+
+  std::mutex mutex;
+  // Painters wait here for jobs; the calling thread waits on `changed`.
+  std::condition_variable jobAdded;
+  std::condition_variable changed;
+  // Deques: an element stays where it is while later ones are added, so a
+  // painter works on its job with the lock released.
+  std::deque<SurfaceJob> jobs;
+  std::deque<Step> steps;
+  size_t claimed = 0;
+  bool walkDone = false;
+  bool stopped = false;
+  std::exception_ptr failure;
+};
+
+void startPainters(WorkerThreads& threads, Pipeline& pipeline, unsigned painters) {
+  try {
+    for (unsigned i = 0; i < painters; ++i) threads.start("city-paint", [&] { pipeline.paint(); });
+  } catch (const std::system_error&) {
+    // Fewer painters: the calling thread paints whatever nobody takes.
+  }
+}
+
+}  // namespace
+
+void generateInParallel(Generation& generation, const LayOut& layOut, unsigned painters) {
+  Pipeline pipeline;
+  Generation walk(generation.random, pipeline);
+  walk.walk = &pipeline;
+  WorkerThreads threads;
+  try {
+    threads.start("city-walk", [&] { pipeline.walk(layOut, walk); });
+  } catch (const std::system_error&) {
+    layOut(generation);
+    return;
+  }
+  startPainters(threads, pipeline, painters);
+  try {
+    pipeline.deliver(generation.observer);
+  } catch (...) {
+    pipeline.stop();
+    threads.joinAll();
+    throw;
+  }
+  pipeline.stop();
+  threads.joinAll();
+  pipeline.rethrowFailure();
+  generation.random = walk.random;
+}

@@ -1,0 +1,94 @@
+#include "city/workers.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+
+unsigned availableWorkers() {
+  unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const unsigned affinity = static_cast<unsigned>(CPU_COUNT(&allowed));
+    cores = cores == 0 ? affinity : std::min(cores, affinity);
+  }
+  return std::max(cores, 1u);
+}
+
+void WorkerThreads::start(const char* name, std::function<void()> body) {
+  threads.emplace_back([name, body = std::move(body)] {
+    // Named before it does anything, for top, perf and debuggers; a name
+    // that does not take is no error.
+    pthread_setname_np(pthread_self(), name);
+    body();
+  });
+}
+
+void WorkerThreads::joinAll() {
+  for (std::thread& thread : threads) {
+    if (thread.joinable()) thread.join();
+  }
+  threads.clear();
+}
+
+namespace {
+
+// Tasks handed out one index at a time; the first failure stops the rest.
+class TaskRun {
+ public:
+  TaskRun(size_t count, const std::function<void(size_t)>& task) : count(count), task(task) {}
+
+  void work() {
+    for (;;) {
+      if (failed.load(std::memory_order_relaxed)) return;
+      const size_t index = next.fetch_add(1, std::memory_order_relaxed);
+      if (index >= count) return;
+      try {
+        task(index);
+      } catch (...) {
+        keepFirstFailure(std::current_exception());
+        return;
+      }
+    }
+  }
+
+  void rethrowFailure() {
+    if (failure) std::rethrow_exception(failure);
+  }
+
+ private:
+  void keepFirstFailure(std::exception_ptr error) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!failure) failure = error;
+    failed.store(true, std::memory_order_relaxed);
+  }
+
+  const size_t count;
+  const std::function<void(size_t)>& task;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex mutex;
+  std::exception_ptr failure;
+};
+
+}  // namespace
+
+void parallelFor(size_t count, unsigned workers, const std::function<void(size_t)>& task) {
+  TaskRun run(count, task);
+  {
+    WorkerThreads helpers;
+    const size_t wanted = std::min<size_t>(workers, count);
+    try {
+      for (size_t i = 1; i < wanted; ++i) helpers.start("parallel-for", [&] { run.work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the ones there, and this one, do it all.
+    }
+    run.work();
+  }
+  run.rethrowFailure();
+}

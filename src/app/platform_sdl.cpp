@@ -149,7 +149,8 @@ void requestPixelFormat(int32_t depthBits) {
 // requested depth, then the smaller ones, and keep the first that exists.
 SDL_Window* createClosestWindow(const WindowRequest& request) {
   const uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
-                         SDL_WINDOW_ALLOW_HIGHDPI;
+                         SDL_WINDOW_ALLOW_HIGHDPI |
+                         (request.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   requestPixelFormat(request.pixelFormat.depthBits);
   SDL_Window* window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, request.width, request.height,
@@ -188,7 +189,8 @@ void SdlWindow::swapBuffers() {
 
 void SdlWindow::show() {
   SDL_ShowWindow(window);
-  fitOuterSize();
+  // A window that fills the desktop has no frame to take out.
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) fitOuterSize();
 }
 
 // The window was created with the outer size as its client size; once it is

@@ -26,6 +26,8 @@ struct WindowRequest {
   int32_t height = 0;
   SdlMode mode = SdlMode::RealWindow;
   PixelFormatRequest pixelFormat;
+  // Fill the desktop (SDL_WINDOW_FULLSCREEN_DESKTOP) instead of width x height.
+  bool fullscreen = false;
 };
 
 class SdlWindow final : public Window {

@@ -7,42 +7,14 @@
 
 #include <chrono>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace test_support {
 namespace {
 
 constexpr int PollMilliseconds = 10;
-
-std::vector<std::string> environmentWith(const std::vector<EnvironmentChange>& changes) {
-  std::map<std::string, std::string> variables;
-  for (char** variable = environ; *variable; ++variable) {
-    const std::string word = *variable;
-    const size_t equals = word.find('=');
-    if (equals != std::string::npos) variables[word.substr(0, equals)] = word.substr(equals + 1);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value)
-      variables[name] = *value;
-    else
-      variables.erase(name);
-  }
-  std::vector<std::string> words;
-  for (const auto& [name, value] : variables) words.push_back(name + "=" + value);
-  return words;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& words) {
-  std::vector<char*> pointers;
-  for (std::string& word : words) pointers.push_back(word.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
 
 ProcessEnd endOf(int status) {
   ProcessEnd end;
@@ -59,23 +31,34 @@ ProcessEnd endOf(int status) {
 
 const char* demoBinary() { return SAMPLE_DEMO_BINARY; }
 
-DemoProcess::DemoProcess(std::vector<EnvironmentChange> environment, std::string program) {
+DemoProcess::DemoProcess(std::vector<EnvironmentChange> environment, std::string program,
+                         std::vector<std::string> arguments, DemoStreams streams) {
   char errorTemplate[] = "/tmp/demo-stderr-XXXXXX";
   const int errorFile = mkstemp(errorTemplate);
   if (errorFile < 0) throw std::runtime_error("cannot create a file for the demo's stderr");
   errorPath = errorTemplate;
+  char outputTemplate[] = "/tmp/demo-stdout-XXXXXX";
+  const int outputFile = streams.standardOutputFull ? open("/dev/full", O_WRONLY | O_CLOEXEC)
+                                                    : mkstemp(outputTemplate);
+  if (outputFile < 0) throw std::runtime_error("cannot create a file for the demo's stdout");
+  if (!streams.standardOutputFull) outputPath = outputTemplate;
   // Built before the fork: the child makes only async-signal-safe calls.
   std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> variables = environmentWith(environment);
   const std::vector<char*> argv = pointersTo(words);
   const std::vector<char*> envp = pointersTo(variables);
   child = fork();
   if (child == 0) {
+    dup2(outputFile, STDOUT_FILENO);
     dup2(errorFile, STDERR_FILENO);
+    if (streams.standardErrorClosed) close(STDERR_FILENO);
+    close(outputFile);
     close(errorFile);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  close(outputFile);
   close(errorFile);
   if (child < 0) throw std::runtime_error("cannot fork for " + program);
 }
@@ -86,6 +69,7 @@ DemoProcess::~DemoProcess() {
     waitpid(child, nullptr, 0);
   }
   unlink(errorPath.c_str());
+  if (!outputPath.empty()) unlink(outputPath.c_str());
 }
 
 bool DemoProcess::running() {
@@ -115,6 +99,13 @@ ProcessEnd DemoProcess::waitForEnd(int limitMilliseconds) {
 
 std::string DemoProcess::standardError() const {
   std::ifstream file(errorPath);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string DemoProcess::standardOutput() const {
+  std::ifstream file(outputPath);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/process_environment.h"
+
 namespace test_support {
 
 // The demo binary this build made.
@@ -21,15 +23,21 @@ struct ProcessEnd {
   bool timedOut = false;   // did not end within the limit (and was killed)
 };
 
-// A variable to set (a value) or to remove (no value).
-using EnvironmentChange = std::pair<std::string, std::optional<std::string>>;
+// Where the demo's standard output and error go, other than into the files
+// the test reads back.
+struct DemoStreams {
+  bool standardOutputFull = false;    // /dev/full
+  bool standardErrorClosed = false;   // as with 2>&-
+};
 
 class DemoProcess {
  public:
   // Starts `program` (the demo unless told otherwise) with our environment
-  // plus the changes. Throws std::runtime_error if it cannot be started.
+  // plus the changes, and the arguments. Throws std::runtime_error if it
+  // cannot be started.
   explicit DemoProcess(std::vector<EnvironmentChange> environment,
-                       std::string program = demoBinary());
+                       std::string program = demoBinary(),
+                       std::vector<std::string> arguments = {}, DemoStreams streams = {});
   // Kills the process if it still runs; removes the stderr file.
   ~DemoProcess();
   DemoProcess(const DemoProcess&) = delete;
@@ -42,11 +50,14 @@ class DemoProcess {
   ProcessEnd waitForEnd(int limitMilliseconds);
   // Everything the process wrote to standard error so far.
   std::string standardError() const;
+  // Everything the process wrote to standard output so far.
+  std::string standardOutput() const;
 
  private:
   pid_t child = -1;
   std::optional<ProcessEnd> end;
   std::string errorPath;
+  std::string outputPath;
 };
 
 // Lines of a text, without their line feeds; no empty last line.

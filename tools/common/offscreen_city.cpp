@@ -1,11 +1,11 @@
 #include "common/offscreen_city.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "app/gl_context.h"
 #include "app/platform_sdl.h"
 #include "app/shell.h"
+#include "common/tool_main.h"
 
 namespace tool {
 
@@ -17,13 +17,13 @@ std::unique_ptr<platform::Window> openOffscreenWindow(ImageSize size) {
   request.mode = platform::SdlMode::Offscreen;
   std::string failure;
   std::unique_ptr<platform::SdlWindow> window = platform::createSdlWindow(request, failure);
-  if (!window) throw std::runtime_error(failure);
+  if (!window) throw StartupFailure(failure);
   failure = initGL(*window);
-  if (!failure.empty()) throw std::runtime_error(failure);
+  if (!failure.empty()) throw StartupFailure(failure);
   // Pictures are read back at the size asked for, so the drawable must have it.
   platform::DrawableSize drawable = window->drawableSize();
   if (drawable.width != size.width || drawable.height != size.height) {
-    throw std::runtime_error("the offscreen drawable is " + std::to_string(drawable.width) + "x" +
+    throw StartupFailure("the offscreen drawable is " + std::to_string(drawable.width) + "x" +
                              std::to_string(drawable.height) + ", not the size asked for");
   }
   resizeViewport(*window);

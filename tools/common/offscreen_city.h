@@ -9,9 +9,11 @@
 #include "app/key_table.h"
 #include "app/window.h"
 #include "city/city.h"
-#include "common/arguments.h"
+#include "cli/arguments.h"
 
 namespace tool {
+
+using cli::ImageSize;
 
 struct OffscreenCity {
   // The drawable; its GL context stays current on the calling thread.
@@ -23,8 +25,8 @@ struct OffscreenCity {
 };
 
 // Opens an offscreen drawable of the given size with the demo's GL set-up
-// and its viewport covering the drawable. Throws std::runtime_error (one
-// line) when no context can be made.
+// and its viewport covering the drawable. Throws StartupFailure (one line)
+// when no context can be made.
 std::unique_ptr<platform::Window> openOffscreenWindow(ImageSize size);
 
 // openOffscreenWindow, then the City of `seed` generated in it, progress

@@ -125,6 +125,17 @@ TEST_F(ExportTool, TheKhronosValidatorFindsNoErrors) {
   }
 }
 
+// Debian's assimp reads every primitive as triangles: a triangle of no area
+// would come back as a line ("linestriangles").
+TEST_F(ExportTool, AssimpReadsTrianglesOnly) {
+  for (const std::string name : {"city.glb", "city.gltf"}) {
+    const ToolRun report = runCommand({"assimp", "info", exported(name)}, exports->base);
+    EXPECT_EQ(report.exitCode, 0) << name << "\n" << report.err;
+    EXPECT_NE(report.out.find("\nPrimitive Types:    triangles\n"), std::string::npos)
+        << name << "\n" << report.out;
+  }
+}
+
 TEST_F(ExportTool, WithoutASeedItPrintsTheOneItUsed) {
   const ToolRun run = runExport({"--out", exported("clock.glb")}, exports->base);
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -158,6 +169,9 @@ const BadInput BadInputs[] = {
     {"givenTwice", {"--seed", "1", "--seed", "2", "--out", "@/city.glb"}, "given more than once"},
     {"folderMissing", {"--out", "@/missing/city.glb"}, "missing/city.glb"},
     {"outIsAFolder", {"--out", "@/folder.glb"}, "folder.glb"},
+    {"outFollowedByAnOption", {"--out", "--seed", "3"}, "--out: a value must follow, not the option '--seed'"},
+    {"unknownBeforeOut", {"--bogus", "--out", "@/city.glb"}, "unknown option --bogus (see --help)"},
+    {"helpWithAValue", {"--help=zzz"}, "--help takes no value"},
 };
 
 void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }

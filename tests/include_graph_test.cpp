@@ -32,7 +32,7 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
     {"random", {}},
     {"geometry", {}},
     {"cli", {}},
-    {"system", {}},
+    {"system", {"cli"}},
 };
 
 // The only files that may see the GL headers besides render/ and app/, and

@@ -224,7 +224,7 @@ void encodingPhase(double) {
   for (const Building* building : city.buildings) {
     for (const SurfaceTexture* surface : {building->capTexture, building->sideTexture}) {
       images.push_back({exporter::colourImage(*surface), ColourChannels});
-      images.push_back({exporter::normalImage(*surface, false), NormalChannels});
+      images.push_back({exporter::normalImage(*surface), NormalChannels});
     }
   }
   std::vector<std::vector<uint8_t>> pngs(images.size());

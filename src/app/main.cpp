@@ -12,10 +12,14 @@
 #include "app/key_table.h"
 #include "app/shell.h"
 #include "city/city.h"
+#include "cli/arguments.h"
+#include "cli/demo_options.h"
 #include "platform/window.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "system/standard_descriptors.h"
+#include "system/standard_output.h"
 
 namespace {
 
@@ -26,14 +30,35 @@ Camera camera;
 // Only the exit report (a test diagnostic) reads it.
 uint64_t framesDrawn = 0;
 
+// --help and --version: the text on standard output, which must take it.
+int32_t printAndExit(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  const std::string failure = sys::closeStandardOutput();
+  if (!failure.empty()) return reportFailure("cannot write standard output: " + failure);
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Before anything opens a descriptor (the display connection would take a
+  // free 2, and the failure line would go into it).
+  sys::reserveStandardDescriptors();
   try {
+    cli::DemoOptions options;
+    try {
+      options = cli::parseDemoOptions(argc, argv);
+    } catch (const cli::UsageError& error) {
+      return reportFailure(error.what());
+    }
+    if (options.help) return printAndExit(cli::demoUsageText());
+    if (options.version) return printAndExit(cli::versionLine("opengl-sample") + "\n");
+
     keyTable = new KeyTable;
     std::string failure;
     const platform::WindowRequest request{MainWindowTitle, MainWindowWidth, MainWindowHeight,
-                                          platform::WindowMode::RealWindow, {}};
+                                          platform::WindowMode::RealWindow, {},
+                                          options.fullscreen};
     std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
     if (!window) return reportFailure(failure);
     failure = initGL(*window);
@@ -41,10 +66,14 @@ int main() {
     showWindow(*window, *keyTable);
 
     // Generated in the shown window, which shows its progress. Seeded from
-    // the clock, so every start gives a new city.
+    // the clock's second unless a seed is given; printed either way, so the
+    // same city can be had again (here or from the tools).
+    const uint32_t seed = options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr));
+    std::printf("seed %u\n", seed);
+    std::fflush(stdout);
     // The planes are never read again once uploaded.
     GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
-    city = new City(static_cast<uint32_t>(std::time(nullptr)), display);
+    city = new City(seed, display);
     returnFreedMemory();
     runMainLoop(*window, *keyTable,
                 {[&] {

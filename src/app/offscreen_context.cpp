@@ -12,6 +12,9 @@ std::unique_ptr<platform::Window> openOffscreenContext(int32_t width, int32_t he
   request.width = width;
   request.height = height;
   request.mode = platform::WindowMode::Offscreen;
+  // No one offscreen reads a close: a program drawing here stops on its
+  // signals itself.
+  request.stopSignalsClose = false;
   std::string failure;
   std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
   if (!window) throw std::runtime_error(failure);

@@ -111,7 +111,10 @@ std::string chooseRealDriver() {
   return "no display: DISPLAY is not set";
 }
 
-std::string startVideo(WindowMode mode) {
+std::string startVideo(const WindowRequest& request) {
+  const WindowMode mode = request.mode;
+  // SDL's own handlers turn SIGINT and SIGTERM into SDL_QUIT.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, request.stopSignalsClose ? "0" : "1");
   if (mode == WindowMode::Offscreen) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   } else {
@@ -156,7 +159,8 @@ void requestPixelFormat(int32_t depthBits) {
 // requested depth, then the smaller ones, and keep the first that exists.
 SDL_Window* createClosestWindow(const WindowRequest& request) {
   const uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
-                         SDL_WINDOW_ALLOW_HIGHDPI;
+                         SDL_WINDOW_ALLOW_HIGHDPI |
+                         (request.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   requestPixelFormat(request.pixelFormat.depthBits);
   SDL_Window* window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, request.width, request.height,
@@ -267,7 +271,8 @@ void SdlWindow::swapBuffers() {
 
 void SdlWindow::show() {
   SDL_ShowWindow(window);
-  fitOuterSize();
+  // A window that fills the desktop has no frame to take out.
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) fitOuterSize();
 }
 
 // The window was created with the outer size as its client size; once it is
@@ -335,7 +340,7 @@ void SdlWindow::release() {
 }  // namespace
 
 std::unique_ptr<Window> createSdlWindow(const WindowRequest& request, std::string& failure) {
-  failure = startVideo(request.mode);
+  failure = startVideo(request);
   if (!failure.empty()) return nullptr;
   SDL_Window* window = createClosestWindow(request);
   if (!window) {

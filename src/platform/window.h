@@ -53,6 +53,11 @@ struct WindowRequest {
   int32_t height = 0;
   WindowMode mode = WindowMode::RealWindow;
   PixelFormatRequest pixelFormat;
+  // Fill the desktop instead: the drawable takes the desktop's size.
+  bool fullscreen = false;
+  // SIGINT and SIGTERM arrive as a Close. Off for a program that stops on
+  // them itself: the layer then leaves the signals alone.
+  bool stopSignalsClose = true;
 };
 
 class Window {

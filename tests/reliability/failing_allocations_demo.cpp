@@ -1,8 +1,8 @@
-// Arms the failing allocator in a test build of the demo. Only this test
-// build has it; the demo has no switch for it. SAMPLE_FAILING_ALLOCATIONS
-// says which: "painters" (a painter thread runs out of memory a few dozen
-// surfaces into the city) or "planes" (the planes of the 100th surface
-// cannot be had, on whichever thread paints it).
+// Arms the failing allocator in a test build of the demo or of the snapshot
+// tool. Only the test builds have it; the programs have no switch for it.
+// SAMPLE_FAILING_ALLOCATIONS says which: "painters" (a painter thread runs
+// out of memory a few dozen surfaces into the city) or "planes" (the planes
+// of the 100th surface cannot be had, on whichever thread paints it).
 #include <cstdlib>
 #include <cstring>
 

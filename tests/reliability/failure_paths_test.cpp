@@ -1,7 +1,8 @@
 // The demo's start-up failures, run in the real binary: each ends the
 // process with exit code 2 and one line on standard error that says what is
 // missing. The missing display and the missing extensions are the shell's
-// own end-to-end tests; these are the rest.
+// own end-to-end tests; these are the rest, and memory running out in the
+// snapshot tool as well.
 //
 // The binary runs on SDL's offscreen driver (SDL_VIDEODRIVER names it, so
 // the demo accepts it), which needs no display server: the failures are
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace {
@@ -46,28 +48,60 @@ TEST(FailurePaths, RejectedFragmentProgramGivesTheGlsReason) {
                 "line 3, char 19: error: syntax error, unexpected IDENTIFIER");
 }
 
+// Where the painting runs: on the calling thread alone (one core: every
+// surface is painted in place) or on painter threads too.
+struct Cores {
+  const char* name;
+  std::vector<std::string> tasksetCpus;  // none: every core the test has
+  bool painterThreads;
+};
+
+const Cores CoreCases[] = {
+    {"one core", {"-c", "0"}, false}, {"two cores", {"-c", "0,1"}, true}, {"every core", {}, true}};
+
+// The command on those cores only (through taskset), or as it is.
+Command onCores(Command command, const Cores& cores) {
+  if (cores.tasksetCpus.empty()) return command;
+  std::vector<std::string> words = cores.tasksetCpus;
+  words.push_back(command.program);
+  words.insert(words.end(), command.arguments.begin(), command.arguments.end());
+  command.program = "taskset";
+  command.arguments = words;
+  return command;
+}
+
 // Memory runs out while the city is generated, on the thread that paints:
-// the calling thread when the process has one core (everything is painted
-// in place), a painter thread otherwise. A test build of the demo fails the
-// allocation of the 100th surface's planes, as exhausted memory would;
-// under an address-space limit Mesa's own allocations, which it does not
-// check, run out as often as the city's (a crash inside Mesa), now that the
-// demo gives each surface's planes back once uploaded.
+// the calling thread when the process has one core, a painter thread
+// otherwise. A test build of the demo fails the allocation of the 100th
+// surface's planes, as exhausted memory would; under an address-space limit
+// Mesa's own allocations, which it does not check, run out as often as the
+// city's (a crash inside Mesa), now that the demo gives each surface's planes
+// back once uploaded.
 TEST(FailurePaths, MemoryExhaustedDuringGenerationIsOneLine) {
-  struct Cores {
-    const char* name;
-    std::vector<std::string> tasksetCpus;  // none: every core the test has
-  };
-  const Cores cases[] = {{"one core", {"-c", "0"}}, {"two cores", {"-c", "0,1"}}, {"every core", {}}};
-  for (const Cores& cores : cases) {
+  for (const Cores& cores : CoreCases) {
     SCOPED_TRACE(cores.name);
-    Command demo{FAILING_ALLOCATIONS_DEMO_PATH, {}, offscreen({{"SAMPLE_FAILING_ALLOCATIONS", "planes"}})};
-    if (!cores.tasksetCpus.empty()) {
-      demo.arguments = cores.tasksetCpus;
-      demo.arguments.push_back(demo.program);
-      demo.program = "taskset";
+    const Command demo{FAILING_ALLOCATIONS_DEMO_PATH, {}, offscreen({{"SAMPLE_FAILING_ALLOCATIONS", "planes"}})};
+    expectFailure(test_support::runToEnd(onCores(demo, cores), EndLimit), "opengl-sample: out of memory");
+  }
+}
+
+// The snapshot tool, which generates as the demo does, in a test build with
+// the same allocator: the planes of the 100th surface, or an allocation a few
+// dozen surfaces into a painter thread's work. Its one line, code 2, and no
+// picture.
+TEST(FailurePaths, SnapshotMemoryExhaustedDuringGenerationIsOneLineAndNoPicture) {
+  test_support::ScratchFolder scratch{"snapshot-memory"};
+  const std::string picture = (scratch.path() / "city.png").string();
+  for (const char* which : {"planes", "painters"}) {
+    for (const Cores& cores : CoreCases) {
+      if (std::string(which) == "painters" && !cores.painterThreads) continue;
+      SCOPED_TRACE(std::string(which) + ", " + cores.name);
+      const Command snapshot{FAILING_ALLOCATIONS_SNAPSHOT_PATH,
+                             {"--seed", "1", "--size", "64x48", "--out", picture},
+                             test_support::withoutDisplay({{"SAMPLE_FAILING_ALLOCATIONS", which}})};
+      expectFailure(test_support::runToEnd(onCores(snapshot, cores), EndLimit), "city-snapshot: out of memory");
+      EXPECT_EQ(test_support::namesIn(scratch.path()), std::vector<std::string>{});
     }
-    expectFailure(test_support::runToEnd(demo, EndLimit), "opengl-sample: out of memory");
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Files for tests: a scratch folder that goes with everything in it, and a
-// whole file read byte for byte.
+// Files for tests: a scratch folder that goes with everything in it, a
+// whole file read byte for byte, and the names in a folder.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -25,5 +26,8 @@ class ScratchFolder {
 
 // The whole file, byte for byte; empty when it cannot be read.
 std::string fileContents(const std::filesystem::path& path);
+
+// The names of what a folder holds (not what its folders hold), sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 }  // namespace test_support

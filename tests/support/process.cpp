@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,14 +60,36 @@ int openStream(const std::string& path, int flags) {
   return fd;
 }
 
+// A new pseudo-terminal: its master side, and the name of the other side.
+int openTerminal(std::string& otherSide) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  char name[64];
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+      ptsname_r(master, name, sizeof name) != 0) {
+    const int error = errno;
+    if (master >= 0) close(master);
+    throw std::runtime_error("no pseudo-terminal: " + std::string(std::strerror(error)));
+  }
+  otherSide = name;
+  return master;
+}
+
+bool wantsTerminal(const StreamSetup* const (&setups)[3]) {
+  for (const StreamSetup* setup : setups)
+    if (setup->kind == StreamSetup::Kind::Terminal) return true;
+  return false;
+}
+
 // The descriptor the child's stream `target` becomes: -1 to close it.
 int streamFor(const StreamSetup& setup, int target, const std::filesystem::path& capture,
-              const std::string& input) {
+              const std::string& input, const std::string& terminal) {
   const bool reading = target == STDIN_FILENO;
   const int writing = O_WRONLY | O_CREAT | O_TRUNC;
   switch (setup.kind) {
     case StreamSetup::Kind::Closed: return -1;
     case StreamSetup::Kind::File: return openStream(setup.path, reading ? O_RDONLY : writing);
+    // Never the child's controlling terminal: only a stream it writes to.
+    case StreamSetup::Kind::Terminal: return openStream(terminal, O_RDWR | O_NOCTTY);
     case StreamSetup::Kind::Runner: break;
   }
   if (reading) std::ofstream(capture, std::ios::binary) << input;
@@ -93,8 +116,7 @@ ProcessEnd endOf(int status) {
 // calls, as the test process may have threads. On failure the errno goes
 // through `failure` to the parent.
 [[noreturn]] void becomeProgram(const char* path, char* const* argv, char* const* envp,
-                                const int (&streams)[3], const std::vector<ResourceLimit>& limits,
-                                int failure) {
+                                const int (&streams)[3], const Command& command, int failure) {
   auto fail = [failure] {
     const int error = errno;
     [[maybe_unused]] const ssize_t written = write(failure, &error, sizeof error);
@@ -107,6 +129,9 @@ ProcessEnd endOf(int status) {
   struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &byDefault, nullptr);
+  struct sigaction ignored = {};
+  ignored.sa_handler = SIG_IGN;
+  for (int signal : command.ignoredSignals) sigaction(signal, &ignored, nullptr);
   for (int target = 0; target < 3; ++target) {
     if (streams[target] < 0) {
       close(target);
@@ -118,7 +143,7 @@ ProcessEnd endOf(int status) {
   }
   // The test's own descriptors (X connections, other captures) stay behind.
   close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-  for (const ResourceLimit& limit : limits) {
+  for (const ResourceLimit& limit : command.limits) {
     const rlimit value{limit.value, limit.value};
     if (setrlimit(static_cast<__rlimit_resource_t>(limit.resource), &value) != 0) fail();
   }
@@ -130,6 +155,8 @@ ProcessEnd endOf(int status) {
 }  // namespace
 
 const char* demoBinary() { return SAMPLE_DEMO_BINARY; }
+
+const char* withoutTmpfileLauncher() { return SAMPLE_WITHOUT_TMPFILE; }
 
 std::vector<EnvironmentChange> withoutDisplay(std::vector<EnvironmentChange> more) {
   more.insert(more.begin(), {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
@@ -156,11 +183,13 @@ Process::Process(Command command) {
   const StreamSetup* setups[3] = {&command.standardInput, &command.standardOutput,
                                   &command.standardError};
   const char* const captureNames[3] = {"stdin", "stdout", "stderr"};
+  std::string terminalName;
+  if (wantsTerminal(setups)) terminal.fd = openTerminal(terminalName);
   int streams[3] = {-1, -1, -1};
   try {
     for (int target = 0; target < 3; ++target)
       streams[target] = streamFor(*setups[target], target, captures.path() / captureNames[target],
-                                  command.input);
+                                  command.input, terminalName);
   } catch (...) {
     closeAll(streams);
     throw;
@@ -173,7 +202,7 @@ Process::Process(Command command) {
   child = fork();
   if (child == 0) {
     close(failure[0]);
-    becomeProgram(path.c_str(), argv.data(), envp.data(), streams, command.limits, failure[1]);
+    becomeProgram(path.c_str(), argv.data(), envp.data(), streams, command, failure[1]);
   }
   const int forkError = errno;
   close(failure[1]);
@@ -195,6 +224,10 @@ Process::~Process() {
   waitpid(child, nullptr, 0);
 }
 
+Process::HeldDescriptor::~HeldDescriptor() {
+  if (fd >= 0) close(fd);
+}
+
 bool Process::running() {
   if (end || child <= 0) return false;
   int status = 0;
@@ -203,9 +236,7 @@ bool Process::running() {
   return false;
 }
 
-void Process::sendSignal(int signal) {
-  if (running()) kill(child, signal);
-}
+bool Process::sendSignal(int signal) { return running() && kill(child, signal) == 0; }
 
 ProcessEnd Process::waitForEnd(std::chrono::milliseconds limit) {
   for (std::chrono::milliseconds waited{0}; running() && waited < limit; waited += Poll)
@@ -236,13 +267,16 @@ std::string Process::standardOutput() const { return fileContents(captures.path(
 
 std::string Process::standardError() const { return fileContents(captures.path() / "stderr"); }
 
-ProcessRun runToEnd(Command command, std::chrono::milliseconds limit) {
-  Process process(std::move(command));
+ProcessRun Process::waitForRun(std::chrono::milliseconds limit) {
   ProcessRun run;
-  static_cast<ProcessEnd&>(run) = process.waitForEnd(limit);
-  run.out = process.standardOutput();
-  run.err = process.standardError();
+  static_cast<ProcessEnd&>(run) = waitForEnd(limit);
+  run.out = standardOutput();
+  run.err = standardError();
   return run;
+}
+
+ProcessRun runToEnd(Command command, std::chrono::milliseconds limit) {
+  return Process(std::move(command)).waitForRun(limit);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

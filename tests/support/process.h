@@ -2,7 +2,8 @@
 // Any program run as a child process, as a user or a shell would run it:
 // with arguments, changes to its environment, its standard streams set up
 // (standard output and error captured byte for byte in files, so a binary
-// stream such as a PNG arrives whole), resource limits, signals sent to it,
+// stream such as a PNG arrives whole, or closed, a file, a terminal),
+// resource limits, signals it starts with ignored and signals sent to it,
 // and a bounded wait for its end (a watchdog against a hang, never a
 // measurement).
 //
@@ -29,6 +30,10 @@ namespace test_support {
 
 // The demo binary this build made.
 const char* demoBinary();
+// The launcher this build made that runs a program where no filesystem seems
+// to have O_TMPFILE: put before a program's path and arguments (see
+// without_tmpfile.h).
+const char* withoutTmpfileLauncher();
 
 // A variable to set (a value) or to remove (no value).
 using EnvironmentChange = std::pair<std::string, std::optional<std::string>>;
@@ -43,6 +48,7 @@ struct StreamSetup {
     Runner,  // standard input reads Command::input; output and error are captured
     Closed,  // the descriptor is closed when the program starts
     File,    // `path` opened: for reading (input), or written from empty (output, error)
+    Terminal,  // a pseudo-terminal whose other side the runner holds, unread
   };
   Kind kind = Kind::Runner;
   std::string path;
@@ -50,6 +56,9 @@ struct StreamSetup {
   static StreamSetup closed() { return {Kind::Closed, {}}; }
   // E.g. "/dev/full" for output that cannot be written.
   static StreamSetup file(std::string path) { return {Kind::File, std::move(path)}; }
+  // For a program that asks whether it writes to a terminal. Nothing reads
+  // what it writes there: enough for a line, not for a stream.
+  static StreamSetup terminal() { return {Kind::Terminal, {}}; }
 };
 
 // A limit set in the child just before the program starts, so it holds from
@@ -80,6 +89,10 @@ struct Command {
   StreamSetup standardOutput;
   StreamSetup standardError;
   std::vector<ResourceLimit> limits;
+  // Signals the program starts with ignored, as a shell starts a background
+  // job with SIGINT ignored. Every other starts with its default action and
+  // unblocked, whatever this process does with it.
+  std::vector<int> ignoredSignals;
 };
 
 struct ProcessEnd {
@@ -93,6 +106,12 @@ struct ProcessEnd {
 // when it timed out: for a test's failure message.
 std::string describe(const ProcessEnd& end);
 std::ostream& operator<<(std::ostream& out, const ProcessEnd& end);
+
+// A program run to its end, and what it wrote.
+struct ProcessRun : ProcessEnd {
+  std::string out;
+  std::string err;
+};
 
 class Process {
  public:
@@ -108,10 +127,13 @@ class Process {
 
   pid_t pid() const { return child; }
   bool running();
-  // Nothing when the program has already ended.
-  void sendSignal(int signal);
+  // Sends it while the program runs; false (and nothing sent) when it had
+  // already ended.
+  bool sendSignal(int signal);
   // Waits for the end, at most `limit`; after that kills the program.
   ProcessEnd waitForEnd(std::chrono::milliseconds limit);
+  // The same, with what the program wrote to the captured streams.
+  ProcessRun waitForRun(std::chrono::milliseconds limit);
   // Waits until `ready` holds for the standard output so far; false when the
   // program ended or `limit` passed first.
   bool waitForOutput(const std::function<bool(const std::string&)>& ready,
@@ -123,15 +145,17 @@ class Process {
   std::string standardError() const;
 
  private:
+  // A descriptor closed with the object, even when the constructor throws.
+  struct HeldDescriptor {
+    int fd = -1;
+    ~HeldDescriptor();
+  };
+
   ScratchFolder captures{"process"};
+  // The runner's side of a Terminal stream.
+  HeldDescriptor terminal;
   pid_t child = -1;
   std::optional<ProcessEnd> end;
-};
-
-// A program run to its end, and what it wrote.
-struct ProcessRun : ProcessEnd {
-  std::string out;
-  std::string err;
 };
 
 // A watchdog for runToEnd: generous, as sanitizer builds are slow.

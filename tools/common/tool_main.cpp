@@ -1,29 +1,79 @@
 #include "common/tool_main.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <iostream>
+#include <new>
+#include <string>
 
-#include "common/arguments.h"
+#include "cli/arguments.h"
+#include "cli/printable.h"
+#include "system/output_file.h"
+#include "system/standard_descriptors.h"
+#include "system/standard_output.h"
+#include "system/stop_signals.h"
 
 namespace tool {
 
-int runToolMain(const char* toolName, const std::function<int()>& body) {
+const char FilesAndExitCodesText[] =
+    "The file is replaced whole or not at all, through symbolic links, with its\n"
+    "permissions kept; a folder, device, FIFO, socket or read-only file is refused.\n"
+    "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
+    "refused file, no offscreen GL or out of memory; 128+N stopped by signal N\n"
+    "(SIGINT, SIGTERM, SIGHUP), nothing written. Failures: one line on stderr.\n";
+
+namespace {
+
+int fail(const char* toolName, const std::string& message, int exitCode) {
+  std::cerr << toolName << ": " << cli::printable(message) << std::endl;
+  return exitCode;
+}
+
+int runCaught(const char* toolName, const std::function<int()>& body) {
   try {
     return body();
-  } catch (const UsageError& error) {
-    std::cerr << toolName << ": " << error.what() << "\n";
-    return UsageExitCode;
+  } catch (const std::bad_alloc&) {
+    // No allocation on this path: the line is made of literals.
+    std::fputs(toolName, stderr);
+    std::fputs(": out of memory\n", stderr);
+    return ExitRefused;
+  } catch (const cli::UsageError& error) {
+    return fail(toolName, error.what(), ExitRefused);
+  } catch (const sys::RefusedTarget& error) {
+    return fail(toolName, error.what(), ExitRefused);
+  } catch (const StartupFailure& error) {
+    return fail(toolName, error.what(), ExitRefused);
   } catch (const std::exception& error) {
-    std::cerr << toolName << ": " << error.what() << "\n";
-    return FailureExitCode;
+    return fail(toolName, error.what(), ExitWriteFailed);
   }
 }
 
-uint32_t seedOrClock(const std::optional<uint32_t>& seed) {
+}  // namespace
+
+int runToolMain(const char* toolName, const std::function<int()>& body) {
+  sys::reserveStandardDescriptors();
+  sys::installStopHandlers();
+  const int exitCode = runCaught(toolName, body);
+  const std::string failure = sys::closeStandardOutput();
+  if (exitCode == 0 && !failure.empty()) {
+    return fail(toolName, "cannot write standard output: " + failure, ExitWriteFailed);
+  }
+  return exitCode;
+}
+
+uint32_t seedOrClock(const std::optional<uint32_t>& seed, FILE* stream) {
   if (seed) return *seed;
   const uint32_t clock = static_cast<uint32_t>(std::time(nullptr));
-  std::cout << "seed " << clock << std::endl;
+  errno = 0;
+  const bool written = std::fprintf(stream, "seed %u\n", clock) > 0 && std::fflush(stream) == 0 &&
+                       !std::ferror(stream);
+  if (!written) {
+    const std::string reason = errno != 0 ? std::strerror(errno) : "the write failed";
+    const char* const name = stream == stdout ? "standard output" : "standard error";
+    throw sys::WriteFailure(std::string("cannot write ") + name + ": " + reason);
+  }
   return clock;
 }
 

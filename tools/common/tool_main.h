@@ -1,22 +1,44 @@
 #pragma once
-// The frame of a tool's main(): exit codes and messages the same for every
-// tool, and the seed that is printed when the clock chose it.
+// The frame of a tool's main(): the same start-up, exit codes and messages
+// for every tool, and the seed that is printed when the clock chose it.
+//
+// Exit codes:
+//   0        done
+//   1        the output could not be written (a full disk, a file-size
+//            limit, an I/O error, a closed or full standard output)
+//   2        bad input, a target that is refused, no offscreen GL context,
+//            out of memory
+//   128 + N  stopped by signal N (SIGINT, SIGTERM, SIGHUP): nothing written
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace tool {
 
-// Exit code of a tool whose work failed for a reason other than its input.
-constexpr int FailureExitCode = 1;
+constexpr int ExitWriteFailed = 1;
+constexpr int ExitRefused = 2;
 
-// Runs `body` and returns its exit code. A UsageError becomes
-// "<toolName>: <message>" on standard error and UsageExitCode; any other
-// exception the same line and FailureExitCode.
+// The end of every tool's --help: how the file is written, the exit codes.
+extern const char FilesAndExitCodesText[];
+
+// The tool could not set up what it works in (the offscreen GL context).
+class StartupFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Holds descriptors 0 to 2, installs the stop signals, runs `body` and
+// returns its exit code, each failure as "<toolName>: <message>" (one line)
+// on standard error and its code above. After a success, standard output
+// must have been written and closed without error, or the tool fails.
 int runToolMain(const char* toolName, const std::function<int()>& body);
 
 // The seed given or, without one, the current time in seconds, printed as
-// "seed N" on standard output so that the same city can be asked for again.
-uint32_t seedOrClock(const std::optional<uint32_t>& seed);
+// "seed N" on `stream` (standard output, unless that carries the picture)
+// so that the same city can be asked for again. Throws sys::WriteFailure
+// when the line cannot be written.
+uint32_t seedOrClock(const std::optional<uint32_t>& seed, FILE* stream = stdout);
 
 }  // namespace tool

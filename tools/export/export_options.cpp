@@ -3,10 +3,16 @@
 #include <cctype>
 #include <vector>
 
+#include "cli/printable.h"
+#include "common/tool_main.h"
+
 namespace exporter {
 namespace {
 
-using tool::UsageError;
+using cli::UsageError;
+
+const std::vector<cli::KnownOption> KnownOptions = {
+    {"--help", false}, {"--version", false}, {"--seed", true}, {"--out", true}};
 
 std::string lowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -18,19 +24,19 @@ bool endsWith(const std::string& text, const std::string& ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-void applyOption(ExportOptions& options, const tool::Option& option) {
+void applyOption(ExportOptions& options, const cli::Option& option) {
   const std::string& name = option.name;
   const std::string& value = option.value;
   if (name == "--help") {
     options.help = true;
+  } else if (name == "--version") {
+    options.version = true;
   } else if (name == "--seed") {
-    options.seed = tool::parseUnsigned(name, value);
+    options.seed = cli::parseUnsigned(name, value);
   } else if (name == "--out") {
     if (value.empty()) throw UsageError("--out: the path is empty");
     options.format = formatOfPath(name, value);
     options.out = value;
-  } else {
-    throw UsageError("unknown option " + name + " (see --help)");
   }
 }
 
@@ -42,14 +48,14 @@ GltfFormat formatOfPath(const std::string& option, const std::string& path) {
   const std::string fileName = lowerCase(slash == std::string::npos ? path : path.substr(slash + 1));
   if (endsWith(fileName, ".gltf")) return GltfFormat::Text;
   if (endsWith(fileName, ".glb")) return GltfFormat::Binary;
-  throw UsageError(option + ": '" + path + "' does not end in .gltf or .glb");
+  throw UsageError(option + ": " + cli::quoted(path) + " does not end in .gltf or .glb");
 }
 
 ExportOptions parseExportOptions(int argc, const char* const* argv) {
-  const std::vector<tool::Option> given = tool::splitOptions(argc, argv, {"--help"});
+  const std::vector<cli::Option> given = cli::splitOptions(argc, argv, KnownOptions);
   ExportOptions options;
-  for (const tool::Option& option : given) applyOption(options, option);
-  if (!options.help && options.out.empty()) {
+  for (const cli::Option& option : given) applyOption(options, option);
+  if (!options.help && !options.version && options.out.empty()) {
     throw UsageError("--out FILE.gltf or FILE.glb is required (see --help)");
   }
   return options;
@@ -62,8 +68,9 @@ std::string usageText() {
          "  --seed N              seed of the city (default: the current time, printed)\n"
          "  --out FILE.gltf       one JSON file, binary data embedded (base64)\n"
          "  --out FILE.glb        one binary glTF file\n"
-         "  --help                this text\n"
-         "Bad input exits with code 2; the file is written whole or not at all.\n";
+         "  -h, --help            this text\n"
+         "  --version             the program's name and version\n"
+         + std::string(tool::FilesAndExitCodesText);
 }
 
 }  // namespace exporter

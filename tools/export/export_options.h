@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "common/arguments.h"
+#include "cli/arguments.h"
 
 namespace exporter {
 
@@ -14,17 +14,18 @@ enum class GltfFormat { Text, Binary };
 
 struct ExportOptions {
   bool help = false;
+  bool version = false;
   std::optional<uint32_t> seed;  // none: the caller takes the clock
   std::string out;
   GltfFormat format = GltfFormat::Binary;
 };
 
 // The format that the file name's extension asks for (.gltf or .glb, in any
-// letter case). Throws tool::UsageError for any other name.
+// letter case). Throws cli::UsageError for any other name.
 GltfFormat formatOfPath(const std::string& option, const std::string& path);
 
-// Throws tool::UsageError for anything it cannot take: unknown options,
-// malformed values, a missing --out (unless --help).
+// Throws cli::UsageError for anything it cannot take: unknown options,
+// malformed values, a missing --out (unless --help or --version).
 ExportOptions parseExportOptions(int argc, const char* const* argv);
 
 // The text --help prints.

@@ -15,8 +15,10 @@ namespace {
 constexpr int ColourChannels = 4;
 constexpr int NormalChannels = 3;
 constexpr double ByteMax = 255.0;
-// Below this a direction counts as no direction at all.
+// Below this a direction counts as no direction at all, and a triangle
+// (twice its area, in square units) as having no area.
 constexpr double DegenerateLength = 1e-9;
+constexpr double DegenerateArea = 1e-9;
 constexpr size_t BufferAlignment = 4;
 
 // Texture coordinates of a cap corner, the cap texture shown once.
@@ -83,11 +85,13 @@ void addFace(FaceBatch& batch, const Float3 (&corners)[4], const Point2 (&uv)[4]
   }
   // The demo culls nothing, so the corner order says nothing about a front.
   // glTF's front is where a triangle's corners turn counter-clockwise: each
-  // triangle turns with the normal as drawn, even on a folded or crossed lot.
+  // triangle turns with the normal, even on a folded or crossed lot. One of
+  // no area would be no triangle to a reader (assimp makes it a line).
   for (const uint16_t(&triangle)[3] : QuadTriangles) {
     const Vector a = toVector(corners[triangle[0]]);
     const Vector turn = crossProduct(toVector(corners[triangle[1]]) - a,
                                      toVector(corners[triangle[2]]) - a);
+    if (norm(turn) <= DegenerateArea) continue;
     const bool withNormal = dot(turn, toVector(normal)) >= 0;
     batch.indices.push_back(static_cast<uint16_t>(first + triangle[0]));
     batch.indices.push_back(static_cast<uint16_t>(first + triangle[withNormal ? 1 : 2]));
@@ -98,12 +102,6 @@ void addFace(FaceBatch& batch, const Float3 (&corners)[4], const Point2 (&uv)[4]
 uint8_t unitToByte(double encoded) {
   const double scaled = std::round(encoded * ByteMax);
   return static_cast<uint8_t>(scaled < 0 ? 0 : scaled > ByteMax ? ByteMax : scaled);
-}
-
-// One stored component c = n * 0.5 + 0.5, its n multiplied by `sign`.
-uint8_t normalComponentByte(float stored, double sign) {
-  const double n = 2.0 * stored - 1.0;
-  return unitToByte(sign * n * 0.5 + 0.5);
 }
 
 // Where the model's binary data goes; each block is one buffer view.
@@ -126,11 +124,12 @@ class ModelBuilder {
     const std::string name = "building " + std::to_string(index);
     tinygltf::Mesh mesh;
     mesh.name = name;
-    const bool inward = !sideNormalsPointOut(building);
+    // Only a box whose every face points out can be seen from one side.
+    const bool doubleSided = lotShape(building) != LotShape::Convex;
     mesh.primitives.push_back(
-        primitive(capFaces(building), material(*building.capTexture, false, name + " cap")));
+        primitive(capFaces(building), material(*building.capTexture, doubleSided, name + " cap")));
     mesh.primitives.push_back(
-        primitive(sideFaces(building), material(*building.sideTexture, inward, name + " side")));
+        primitive(sideFaces(building), material(*building.sideTexture, doubleSided, name + " side")));
     model_.meshes.push_back(mesh);
     tinygltf::Node node;
     node.name = name;
@@ -219,7 +218,7 @@ class ModelBuilder {
     return static_cast<int>(model_.textures.size() - 1);
   }
 
-  int material(const SurfaceTexture& surface, bool reliefAgainstNormal, const std::string& name) {
+  int material(const SurfaceTexture& surface, bool doubleSided, const std::string& name) {
     tinygltf::Material material;
     material.name = name;
     material.pbrMetallicRoughness.baseColorTexture.index =
@@ -227,9 +226,8 @@ class ModelBuilder {
     material.pbrMetallicRoughness.metallicFactor = 0.0;
     material.pbrMetallicRoughness.roughnessFactor = 1.0;
     material.normalTexture.index =
-        texture(normalImage(surface, reliefAgainstNormal), NormalChannels, name + " normal");
-    // The demo draws both sides of every face.
-    material.doubleSided = true;
+        texture(normalImage(surface), NormalChannels, name + " normal");
+    material.doubleSided = doubleSided;
     model_.materials.push_back(material);
     return static_cast<int>(model_.materials.size() - 1);
   }
@@ -310,12 +308,30 @@ FaceBatch capFaces(const Building& building) {
 
 FaceBatch sideFaces(const Building& building) {
   FaceBatch batch;
+  const bool turnRound = !sideNormalsPointOut(building);
   for (int k = 0; k < 4; ++k) {
     Float3 corners[4];
     for (int j = 0; j < 4; ++j) corners[j] = building.sideVertex(k, j);
-    addFace(batch, corners, building.sideTexCoord[k], building.sideNormal[k]);
+    const Float3& drawn = building.sideNormal[k];
+    // Negation is exact: the normal stays the drawn one, pointing the other way.
+    const Float3 outward = turnRound ? Float3{-drawn.x, -drawn.y, -drawn.z} : drawn;
+    addFace(batch, corners, building.sideTexCoord[k], outward);
   }
   return batch;
+}
+
+LotShape lotShape(const Building& building) {
+  int left = 0, right = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Vector a = toVector(building.bottom[(i + 3) % 4]);
+    const Vector b = toVector(building.bottom[i]);
+    const Vector c = toVector(building.bottom[(i + 1) % 4]);
+    const double turn = crossProduct(b - a, c - b).z;
+    if (turn > 0) ++left;
+    if (turn < 0) ++right;
+  }
+  if (left == 0 || right == 0) return LotShape::Convex;
+  return left == right ? LotShape::Crossed : LotShape::Concave;
 }
 
 bool sideNormalsPointOut(const Building& building) {
@@ -340,16 +356,15 @@ std::vector<uint8_t> colourImage(const SurfaceTexture& texture) {
   return pixels;
 }
 
-std::vector<uint8_t> normalImage(const SurfaceTexture& texture, bool reliefAgainstNormal) {
-  const double tangentSign = reliefAgainstNormal ? -1.0 : 1.0;
+std::vector<uint8_t> normalImage(const SurfaceTexture& texture) {
   std::vector<uint8_t> pixels;
   pixels.reserve(TexelCount * NormalChannels);
   for (int row = 0; row < TextureSize; ++row) {
     const Float3* source = &texture.normalPlane[(TextureSize - 1 - row) * TextureSize];
     for (int x = 0; x < TextureSize; ++x) {
-      pixels.push_back(normalComponentByte(source[x].x, tangentSign));
-      pixels.push_back(normalComponentByte(source[x].y, tangentSign));
-      pixels.push_back(normalComponentByte(source[x].z, 1.0));
+      pixels.push_back(unitToByte(source[x].x));
+      pixels.push_back(unitToByte(source[x].y));
+      pixels.push_back(unitToByte(source[x].z));
     }
   }
   return pixels;

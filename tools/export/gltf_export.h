@@ -30,7 +30,9 @@ struct Tangent {
 };
 
 // The vertices and triangles of one primitive, in glTF's axes: four
-// vertices per face, as drawn, and two triangles per face.
+// vertices per face, as drawn, and two triangles per face, less those of no
+// area (a lot with two equal corners has them). Every normal points out of
+// the box, and every triangle turns counter-clockwise seen from outside.
 struct FaceBatch {
   std::vector<Float3> positions;
   std::vector<Float3> normals;
@@ -41,11 +43,23 @@ struct FaceBatch {
 
 // Bottom cap, then top cap: the cap texture shown once.
 FaceBatch capFaces(const Building& building);
-// Sides 0 to 3: the side texture repeated as drawn.
+// Sides 0 to 3: the side texture repeated as drawn, the normals turned
+// out of the box where the demo's point in.
 FaceBatch sideFaces(const Building& building);
 
-// True when the side normals point out of the box, which is when the corners
-// run clockwise seen from above; counter-clockwise lots have them inward.
+// The shape of a building's lot, from the turns at its four corners seen
+// from above (a corner that repeats its neighbour, or lies on the line
+// through its neighbours, makes no turn and is left out).
+enum class LotShape {
+  Convex,   // every turn the same way: every face can point out of the box
+  Concave,  // one turn the other way
+  Crossed,  // two turns each way: the sides cross, the box has no one outside
+};
+LotShape lotShape(const Building& building);
+
+// True when the demo's side normals point out of the box, which is when the
+// corners run clockwise seen from above; counter-clockwise lots (about half
+// of them) have them inward, and the export turns those round.
 bool sideNormalsPointOut(const Building& building);
 
 // The colour plane as uploaded: RGBA, 8 bits, row 0 first.
@@ -56,10 +70,9 @@ std::vector<uint8_t> colourImage(const SurfaceTexture& texture);
 // belongs to (the colour plane was flipped before upload; the demo mirrors
 // the normal texture back with its texture matrix). With that the painted
 // +x runs along increasing u and the painted +y towards the top of the
-// image, glTF's +X and +Y, and the vector is kept as it is. When the relief
-// is to rise against the face normal (`reliefAgainstNormal`, the sides of a
-// building whose side normals point inward), x and y are negated.
-std::vector<uint8_t> normalImage(const SurfaceTexture& texture, bool reliefAgainstNormal);
+// image, glTF's +X and +Y, and the vector is kept as it is: with every face
+// normal pointing out of the box, the painted relief rises out of it.
+std::vector<uint8_t> normalImage(const SurfaceTexture& texture);
 
 // The whole model. The scene takes `sceneName`.
 tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName);

@@ -20,7 +20,7 @@ Picture readPicture(int width, int height) {
   return picture;
 }
 
-void writePng(const Picture& picture, FILE* file) {
+std::string encodePng(const Picture& picture) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -30,11 +30,23 @@ void writePng(const Picture& picture, FILE* file) {
   // A negative stride hands the rows over last first: the GL's bottom row
   // becomes the PNG's last.
   png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-  if (png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), stride, nullptr) == 0) {
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  bool encoded = png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), stride,
+                                           nullptr) != 0;
+  if (encoded) {
+    bytes.resize(size);
+    encoded = png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), stride,
+                                        nullptr) != 0;
+    bytes.resize(size);
+  }
+  if (!encoded) {
     std::string message = image.message;
     png_image_free(&image);
     throw std::runtime_error("cannot encode the PNG: " + message);
   }
+  return bytes;
 }
 
 }  // namespace snapshot

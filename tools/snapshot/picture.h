@@ -1,7 +1,7 @@
 #pragma once
 // A picture read back from the GL and its PNG form.
 #include <cstdint>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace snapshot {
@@ -16,9 +16,9 @@ struct Picture {
 // The colour buffer of the current context's read buffer, whole.
 Picture readPicture(int width, int height);
 
-// Writes the picture as PNG, top row first. The bytes depend on the pixels
-// alone (no time stamp), so one picture always gives one file. Throws
-// std::runtime_error when libpng fails.
-void writePng(const Picture& picture, FILE* file);
+// The picture as the bytes of a PNG file, top row first. They depend on the
+// pixels alone (no time stamp), so one picture always gives one file.
+// Throws std::runtime_error when libpng fails.
+std::string encodePng(const Picture& picture);
 
 }  // namespace snapshot

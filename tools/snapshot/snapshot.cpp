@@ -1,11 +1,13 @@
 #include "snapshot/snapshot.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "app/camera_keys.h"
 #include "app/key_table.h"
 #include "app/offscreen_context.h"
 #include "city/city.h"
+#include "common/tool_main.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
@@ -38,11 +40,19 @@ void holdKeys(Camera& camera, const std::vector<KeyHold>& holds) {
   }
 }
 
+// No context to draw in is a failure to start, not of the work.
+std::unique_ptr<platform::Window> openContext(const SnapshotOptions& options) {
+  try {
+    return openOffscreenContext(options.size.width, options.size.height);
+  } catch (const std::runtime_error& failure) {
+    throw tool::StartupFailure(failure.what());
+  }
+}
+
 }  // namespace
 
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
-  std::unique_ptr<platform::Window> window =
-      openOffscreenContext(options.size.width, options.size.height);
+  std::unique_ptr<platform::Window> window = openContext(options);
   // Generated as in the demo, progress screens and all: the frame starts
   // from the GL state they leave. Like the demo's, the city is never freed.
   GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);

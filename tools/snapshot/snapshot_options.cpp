@@ -3,68 +3,89 @@
 #include <cctype>
 #include <cstring>
 
+#include "cli/printable.h"
+#include "common/tool_main.h"
+
 namespace snapshot {
 
 const char CameraKeys[] = "WSADRFIKJLUO";
+const char StandardOutputName[] = "-";
 
 namespace {
 
-using tool::UsageError;
+using cli::UsageError;
+
+const std::vector<cli::KnownOption> KnownOptions = {
+    {"--help", false},  {"--version", false}, {"--seed", true},   {"--out", true},
+    {"--size", true},   {"--offset", true},   {"--angles", true}, {"--keys", true},
+    {"--frames", true}, {"--progress", true},
+};
+
+bool endsInPng(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() <= 4) return false;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name.compare(name.size() - 4, 4, ".png") == 0;
+}
 
 KeyHold parseKeyHold(const std::string& option, const std::string& item) {
   std::string::size_type colon = item.find(':');
   if (colon == std::string::npos || colon == 0) {
-    throw UsageError(option + ": '" + item + "' is not KEYS:PASSES, such as W:30");
+    throw UsageError(option + ": " + cli::quoted(item) + " is not KEYS:PASSES, such as W:30");
   }
   KeyHold hold;
   for (char letter : item.substr(0, colon)) {
     char key = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (std::strchr(CameraKeys, key) == nullptr || key == '\0') {
-      throw UsageError(option + ": '" + std::string(1, letter) +
-                       "' is not a camera key (W S A D R F I K J L U O)");
+      throw UsageError(option + ": " + cli::quoted(std::string(1, letter)) +
+                       " is not a camera key (W S A D R F I K J L U O)");
     }
     hold.keys += key;
   }
-  hold.passes = tool::parseUnsigned(option, item.substr(colon + 1));
+  hold.passes = cli::parseUnsigned(option, item.substr(colon + 1));
   return hold;
 }
 
-void applyOption(SnapshotOptions& options, const tool::Option& option) {
+void applyOption(SnapshotOptions& options, const cli::Option& option) {
   const std::string& name = option.name;
   const std::string& value = option.value;
   if (name == "--help") {
     options.help = true;
+  } else if (name == "--version") {
+    options.version = true;
   } else if (name == "--seed") {
-    options.seed = tool::parseUnsigned(name, value);
+    options.seed = cli::parseUnsigned(name, value);
   } else if (name == "--out") {
     if (value.empty()) throw UsageError("--out: the path is empty");
+    if (value != StandardOutputName && !endsInPng(value)) {
+      throw UsageError("--out: " + cli::quoted(value) + " does not end in .png (PNG is the only form)");
+    }
     options.out = value;
   } else if (name == "--size") {
-    options.size = tool::parseSize(name, value);
+    options.size = cli::parseSize(name, value);
   } else if (name == "--offset") {
-    options.offset = tool::parseTriple(name, value);
+    options.offset = cli::parseTriple(name, value);
   } else if (name == "--angles") {
-    options.angles = tool::parseTriple(name, value);
+    options.angles = cli::parseTriple(name, value);
   } else if (name == "--keys") {
     options.keys = parseKeyHolds(name, value);
   } else if (name == "--frames") {
-    options.frames = tool::parseUnsigned(name, value);
+    options.frames = cli::parseUnsigned(name, value);
   } else if (name == "--progress") {
-    double fraction = tool::parseNumber(name, value);
+    double fraction = cli::parseNumber(name, value);
     if (fraction < 0.0 || fraction > 1.0) {
-      throw UsageError(name + ": '" + value + "' is not a fraction from 0 to 1");
+      throw UsageError(name + ": " + cli::quoted(value) + " is not a fraction from 0 to 1");
     }
     options.progress = static_cast<float>(fraction);
-  } else {
-    throw UsageError("unknown option " + name + " (see --help)");
   }
 }
 
-void checkCombination(const SnapshotOptions& options, const std::vector<tool::Option>& given) {
-  if (options.help) return;
+void checkCombination(const SnapshotOptions& options, const std::vector<cli::Option>& given) {
+  if (options.help || options.version) return;
   if (options.out.empty()) throw UsageError("--out FILE.png is required (see --help)");
   if (!options.progress) return;
-  for (const tool::Option& option : given) {
+  for (const cli::Option& option : given) {
     bool camera = option.name == "--offset" || option.name == "--angles" ||
                   option.name == "--keys" || option.name == "--frames";
     if (camera) {
@@ -87,9 +108,9 @@ std::vector<KeyHold> parseKeyHolds(const std::string& option, const std::string&
 }
 
 SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv) {
-  std::vector<tool::Option> given = tool::splitOptions(argc, argv, {"--help"});
+  std::vector<cli::Option> given = cli::splitOptions(argc, argv, KnownOptions);
   SnapshotOptions options;
-  for (const tool::Option& option : given) applyOption(options, option);
+  for (const cli::Option& option : given) applyOption(options, option);
   checkCombination(options, given);
   return options;
 }
@@ -98,7 +119,8 @@ std::string usageText() {
   return "usage: city-snapshot --out FILE.png [options]\n"
          "Generates the city of a seed offscreen and writes one picture of it as PNG.\n"
          "  --seed N          seed of the city (default: the current time, printed)\n"
-         "  --out FILE.png    the picture to write (required)\n"
+         "  --out FILE.png    the picture to write (required); - writes it to\n"
+         "                    standard output, which must not be a terminal\n"
          "  --size WxH        picture size, 1x1 to 8192x8192 (default 800x600)\n"
          "  --offset X,Y,Z    camera offset (default 20,20,-300)\n"
          "  --angles X,Y,Z    camera angles (default 0,0,0)\n"
@@ -106,7 +128,9 @@ std::string usageText() {
          "                    letters written together are held together (WL:30)\n"
          "  --frames K        draw K frames before the picture (default 0)\n"
          "  --progress F      the progress screen at fraction F (0 to 1) instead\n"
-         "Bad input: one line on standard error, exit code 2, no file written.\n";
+         "  -h, --help        this text\n"
+         "  --version         the program's name and version\n"
+         + std::string(tool::FilesAndExitCodesText);
 }
 
 }  // namespace snapshot

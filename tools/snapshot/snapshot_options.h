@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/arguments.h"
+#include "cli/arguments.h"
 
 namespace snapshot {
 
@@ -18,9 +18,10 @@ struct KeyHold {
 
 struct SnapshotOptions {
   bool help = false;
+  bool version = false;
   std::optional<uint32_t> seed;  // none: the caller takes the clock
-  std::string out;
-  tool::ImageSize size{800, 600};
+  std::string out;  // "-": standard output
+  cli::ImageSize size{800, 600};
   std::optional<std::array<float, 3>> offset;  // none: the City's start values
   std::optional<std::array<float, 3>> angles;
   std::vector<KeyHold> keys;
@@ -31,9 +32,13 @@ struct SnapshotOptions {
 // The twelve letters the camera reads.
 extern const char CameraKeys[];
 
-// Throws tool::UsageError for anything it cannot take: unknown options,
-// malformed values, a missing --out (unless --help), and camera or frame
-// options beside --progress, which draws no camera.
+// The --out that means standard output.
+extern const char StandardOutputName[];
+
+// Throws cli::UsageError for anything it cannot take: unknown options,
+// malformed values, a missing --out (unless --help or --version), an --out
+// not ending in .png (in any letter case) other than "-", and camera or
+// frame options beside --progress, which draws no camera.
 SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv);
 
 // "W:30,L:450" or "WL:30": letters held together, then their pass count.

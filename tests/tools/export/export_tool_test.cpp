@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@ namespace fs = std::filesystem;
 
 using test_support::EnvironmentChange;
 using test_support::fileContents;
+using test_support::namesIn;
 using test_support::ProcessRun;
 using test_support::ScratchFolder;
 
@@ -38,14 +38,6 @@ ProcessRun runExport(std::vector<std::string> arguments, std::vector<Environment
   return runWithoutDisplay(EXPORT_TOOL, std::move(arguments), std::move(environment));
 }
 
-std::set<std::string> namesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // The tool run here, into a folder of the test's own.
 class ExportTool : public ::testing::Test {
  protected:
@@ -60,7 +52,7 @@ TEST_F(ExportTool, WritesEachFormWholeAndNothingElse) {
     ASSERT_EQ(run.exitCode, 0) << name << "\n" << run << "\n" << run.err;
     EXPECT_EQ(run.out + run.err, "") << name;
   }
-  EXPECT_EQ(namesIn(scratch.path()), (std::set<std::string>{"city.glb", "city.gltf"}));
+  EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"city.glb", "city.gltf"}));
   EXPECT_EQ(fileContents(exported("city.glb")).compare(0, 4, "glTF"), 0);
   EXPECT_EQ(fileContents(exported("city.gltf")).compare(0, 1, "{"), 0);
 }
@@ -130,6 +122,17 @@ TEST_F(ExportedFiles, TheKhronosValidatorFindsNoErrors) {
   }
 }
 
+// Debian's assimp reads every primitive as triangles: a triangle of no area
+// would come back as a line ("linestriangles").
+TEST_F(ExportedFiles, AssimpReadsTrianglesOnly) {
+  for (const std::string name : Forms) {
+    const ProcessRun report = runWithoutDisplay("assimp", {"info", (ModelFolder / name).string()});
+    EXPECT_EQ(report.exitCode, 0) << name << "\n" << report << "\n" << report.err;
+    EXPECT_NE(report.out.find("\nPrimitive Types:    triangles\n"), std::string::npos)
+        << name << "\n" << report.out;
+  }
+}
+
 // Where no GL can be had: no display server, no GL driver, no EGL platform,
 // no GL vendor library. The dynamic loader's log of what it loaded shows no
 // GL, window or display library, not even one opened at run time.
@@ -184,6 +187,9 @@ const BadInput BadInputs[] = {
     {"givenTwice", {"--seed", "1", "--seed", "2", "--out", "@/city.glb"}, "given more than once"},
     {"folderMissing", {"--out", "@/missing/city.glb"}, "missing/city.glb"},
     {"outIsAFolder", {"--out", "@/folder.glb"}, "folder.glb"},
+    {"outFollowedByAnOption", {"--out", "--seed", "3"}, "--out: a value must follow, not the option '--seed'"},
+    {"unknownBeforeOut", {"--bogus", "--out", "@/city.glb"}, "unknown option --bogus (see --help)"},
+    {"helpWithAValue", {"--help=zzz"}, "--help takes no value"},
 };
 
 void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
@@ -209,7 +215,7 @@ TEST_P(ExportToolBadInput, GetsOneLineExitCode2AndNoFile) {
   EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-  EXPECT_EQ(namesIn(folder), std::set<std::string>{"folder.glb"});
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"folder.glb"});
   EXPECT_TRUE(fs::is_empty(folder / "folder.glb"));
 }
 

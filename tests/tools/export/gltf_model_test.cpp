@@ -4,6 +4,7 @@
 // buildings draw and the images what their textures upload.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,8 @@ namespace {
 using namespace export_test;
 using exporter::GltfFormat;
 
+// The fixture's city: two lots of two equal corners each, and 8 lots that
+// are not convex.
 constexpr uint32_t Seed = MODEL_SEED;
 constexpr size_t BuildingCount = 552;
 constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -66,21 +69,35 @@ Float3 toCityAxes(Float3 v) { return {v.x, -v.z, v.y}; }
 
 bool sameFloat3(Float3 a, Float3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// The normal plane converted as documented: rows reversed, x and y negated
-// when the relief rises against the face normal, then 8 bits per component.
-std::vector<uint8_t> expectedNormalTexels(const SurfaceTexture& texture, bool negate) {
+// The normal plane converted as documented: rows reversed, then 8 bits per
+// component, as it is (every face normal points out, and so does the relief).
+std::vector<uint8_t> expectedNormalTexels(const SurfaceTexture& texture) {
   std::vector<uint8_t> texels;
   for (int row = 0; row < TextureSize; ++row) {
     for (int x = 0; x < TextureSize; ++x) {
       const Float3& c = texture.normalPlane[(TextureSize - 1 - row) * TextureSize + x];
-      const double component[3] = {c.x, c.y, c.z};
-      for (int i = 0; i < 3; ++i) {
-        const double stored = negate && i < 2 ? 1.0 - component[i] : component[i];
-        texels.push_back(static_cast<uint8_t>(std::lround(stored * 255.0)));
+      for (double component : {c.x, c.y, c.z}) {
+        texels.push_back(static_cast<uint8_t>(std::lround(component * 255.0)));
       }
     }
   }
   return texels;
+}
+
+// Twice the area of the triangle, as a vector along its turning normal.
+Vec turnOf(Vec a, Vec b, Vec c) { return crossOf(b - a, c - a); }
+
+bool hasArea(Vec turn) { return dot(turn, turn) > 1e-12; }
+
+// One triangle of a primitive: its corners' indices.
+struct Triangle {
+  uint16_t corner[3];
+};
+
+std::vector<Triangle> trianglesOf(const std::vector<uint16_t>& indices) {
+  std::vector<Triangle> triangles;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) triangles.push_back({{indices[i], indices[i + 1], indices[i + 2]}});
+  return triangles;
 }
 
 std::vector<uint8_t> colourTexels(const SurfaceTexture& texture) {
@@ -175,8 +192,11 @@ TEST_P(ExportedModel, VerticesAreTheDrawnPositionsNormalsAndTexCoords) {
       ASSERT_EQ(normals.size(), drawn.size());
       ASSERT_EQ(texCoords.size(), drawn.size());
       for (size_t v = 0; v < drawn.size(); ++v) {
+        // The drawn normal, or exactly its opposite where it pointed in.
+        const Float3 normal = toCityAxes(normals[v]);
+        const Float3 opposite{-normal.x, -normal.y, -normal.z};
         const bool same = sameFloat3(toCityAxes(positions[v]), drawn[v].position) &&
-                          sameFloat3(toCityAxes(normals[v]), drawn[v].normal) &&
+                          (sameFloat3(normal, drawn[v].normal) || sameFloat3(opposite, drawn[v].normal)) &&
                           texCoords[v].x == drawn[v].texCoord.x &&
                           texCoords[v].y == drawn[v].texCoord.y;
         if (!same && wrong++ == 0) {
@@ -188,36 +208,68 @@ TEST_P(ExportedModel, VerticesAreTheDrawnPositionsNormalsAndTexCoords) {
   EXPECT_EQ(wrong, 0u) << "first at " << first;
 }
 
-TEST_P(ExportedModel, EachFaceIsTwoTrianglesTurningWithItsNormal) {
+TEST_P(ExportedModel, EachFaceIsTwoTrianglesTurningWithItsNormalLessThoseOfNoArea) {
+  size_t leftOut = 0;
   for (size_t b = 0; b < BuildingCount; ++b) {
     for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
       ASSERT_EQ(primitive->mode, TINYGLTF_MODE_TRIANGLES);
       const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
       const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
       const auto indices = readAccessor<uint16_t>(model(), primitive->indices);
-      ASSERT_EQ(indices.size(), positions.size() / 4 * 6);
-      for (size_t face = 0; face * 6 < indices.size(); ++face) {
-        std::vector<int> uses(4, 0);
-        for (size_t t = 0; t < 2; ++t) {
-          const uint16_t* corner = &indices[face * 6 + t * 3];
-          for (int c = 0; c < 3; ++c) {
-            ASSERT_GE(corner[c], face * 4);
-            ASSERT_LT(corner[c], face * 4 + 4);
-            ++uses[corner[c] - face * 4];
-          }
-          const Vec a = vec(positions[corner[0]]);
-          const Vec turn = crossOf(vec(positions[corner[1]]) - a, vec(positions[corner[2]]) - a);
-          // A side of length zero has no area to turn; every other face must.
-          if (dot(turn, turn) > 1e-6) {
-            EXPECT_GT(dot(turn, vec(normals[corner[0]])), 0) << "building " << b << " face " << face;
-          }
+      // The quads as drawn, split along 1-3: which of their halves have area.
+      size_t withArea = 0;
+      for (size_t first = 0; first < positions.size(); first += 4) {
+        for (const std::array<size_t, 3>& half : {std::array<size_t, 3>{0, 1, 3}, {1, 2, 3}}) {
+          const bool area = hasArea(turnOf(vec(positions[first + half[0]]), vec(positions[first + half[1]]),
+                                           vec(positions[first + half[2]])));
+          withArea += area ? 1 : 0;
+          leftOut += area ? 0 : 1;
         }
-        // Two triangles over the quad: the shared diagonal's ends twice.
-        EXPECT_EQ(uses[0] + uses[1] + uses[2] + uses[3], 6);
-        for (int use : uses) EXPECT_GE(use, 1);
+      }
+      ASSERT_EQ(indices.size(), withArea * 3) << "building " << b;
+      for (const Triangle& t : trianglesOf(indices)) {
+        // All three corners on one face, each once.
+        const size_t face = t.corner[0] / 4;
+        for (uint16_t corner : t.corner) ASSERT_EQ(corner / 4, face) << "building " << b;
+        ASSERT_TRUE(t.corner[0] != t.corner[1] && t.corner[1] != t.corner[2] && t.corner[0] != t.corner[2]);
+        const Vec turn = turnOf(vec(positions[t.corner[0]]), vec(positions[t.corner[1]]), vec(positions[t.corner[2]]));
+        EXPECT_TRUE(hasArea(turn)) << "building " << b;
+        EXPECT_GT(dot(turn, vec(normals[t.corner[0]])), 0) << "building " << b << " face " << face;
       }
     }
   }
+  // Each of the two lots with two equal corners: one half of each cap and
+  // both halves of the side of no length.
+  EXPECT_EQ(leftOut, 2u * 4u);
+}
+
+TEST_P(ExportedModel, EveryFaceOfAConvexBoxPointsOutOfIt) {
+  size_t judged = 0;
+  for (size_t b = 0; b < BuildingCount; ++b) {
+    const Building& building = *buildings()[b];
+    if (exporter::lotShape(building) != exporter::LotShape::Convex) continue;
+    ++judged;
+    Vec centre{0, 0, 0};
+    for (int j = 0; j < 4; ++j) centre = centre + (1.0 / 8) * (vec(building.bottom[j]) + vec(building.top[j]));
+    const Vec boxCentre = vec(exporter::toGltfAxes({static_cast<float>(centre.x), static_cast<float>(centre.y),
+                                                   static_cast<float>(centre.z)}));
+    for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
+      const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
+      const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
+      for (const Triangle& t : trianglesOf(readAccessor<uint16_t>(model(), primitive->indices))) {
+        const Vec a = vec(positions[t.corner[0]]), b1 = vec(positions[t.corner[1]]), c = vec(positions[t.corner[2]]);
+        const Vec turn = turnOf(a, b1, c);
+        const Vec outward = (1.0 / 3) * (a + b1 + c) - boxCentre;
+        EXPECT_GT(dot(turn, outward), 0) << "building " << b;
+        for (uint16_t corner : t.corner) EXPECT_GT(dot(vec(normals[corner]), turn), 0) << "building " << b;
+      }
+    }
+    const tinygltf::Material& cap = model().materials.at(capPrimitive(b).material);
+    const tinygltf::Material& side = model().materials.at(sidePrimitive(b).material);
+    EXPECT_FALSE(cap.doubleSided || side.doubleSided) << "building " << b;
+  }
+  // Concave and crossed lots are a few in a city: 8 in this one.
+  EXPECT_EQ(judged, BuildingCount - 8);
 }
 
 // glTF reads a normal texture's +X along the TANGENT and its +Y along
@@ -270,10 +322,8 @@ TEST_P(ExportedModel, TangentsRunAlongUAndBitangentsUpTheImage) {
 TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
   for (size_t b = 0; b < BuildingCount; ++b) {
     const Building& building = *buildings()[b];
-    const bool inward = !exporter::sideNormalsPointOut(building);
-    const std::pair<const tinygltf::Primitive*, std::pair<const SurfaceTexture*, bool>> surfaces[] = {
-        {&capPrimitive(b), {building.capTexture, false}},
-        {&sidePrimitive(b), {building.sideTexture, inward}}};
+    const std::pair<const tinygltf::Primitive*, const SurfaceTexture*> surfaces[] = {
+        {&capPrimitive(b), building.capTexture}, {&sidePrimitive(b), building.sideTexture}};
     for (const auto& [primitive, surface] : surfaces) {
       const tinygltf::Material& material = model().materials.at(primitive->material);
       const tinygltf::Image& colour = image(material.pbrMetallicRoughness.baseColorTexture.index);
@@ -283,17 +333,24 @@ TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
         ASSERT_EQ(decoded->height, TextureSize);
         ASSERT_EQ(decoded->mimeType, "image/png");
       }
-      EXPECT_TRUE(firstChannels(colour, 4) == colourTexels(*surface.first)) << "building " << b;
-      EXPECT_TRUE(firstChannels(normal, 3) == expectedNormalTexels(*surface.first, surface.second))
-          << "building " << b;
+      EXPECT_TRUE(firstChannels(colour, 4) == colourTexels(*surface)) << "building " << b;
+      EXPECT_TRUE(firstChannels(normal, 3) == expectedNormalTexels(*surface)) << "building " << b;
     }
   }
 }
 
-TEST_P(ExportedModel, MaterialsAreDoubleSidedAndSampleWithRepeatAndMipMaps) {
+TEST_P(ExportedModel, MaterialsAreDoubleSidedOnlyWhereALotIsNotConvex) {
   ASSERT_EQ(model().materials.size(), 2 * BuildingCount);
+  for (size_t b = 0; b < BuildingCount; ++b) {
+    const bool convex = exporter::lotShape(*buildings()[b]) == exporter::LotShape::Convex;
+    for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
+      EXPECT_EQ(model().materials.at(primitive->material).doubleSided, !convex) << "building " << b;
+    }
+  }
+}
+
+TEST_P(ExportedModel, MaterialsSampleWithRepeatAndMipMaps) {
   for (const tinygltf::Material& material : model().materials) {
-    EXPECT_TRUE(material.doubleSided);
     EXPECT_EQ(material.pbrMetallicRoughness.metallicFactor, 0.0);
     EXPECT_EQ(material.alphaMode, "OPAQUE");
   }

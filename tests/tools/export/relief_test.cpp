@@ -1,7 +1,8 @@
-// Whether a viewer that follows glTF's rules shows the painted relief the
-// right way round: a bump raised out of the wall, on the texel that carries
-// its colour, on every face of a box whose corners run either way. Memory
-// only: one box with painted planes, exported and read back.
+// Whether a viewer that follows glTF's rules shows one painted box the right
+// way round, whichever way its corners run: every face pointing out of the
+// box, and the painted relief a bump raised out of the wall, on the texel
+// that carries its colour. And which lots count as convex boxes. Memory
+// only: boxes with painted planes, exported and read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,8 +106,8 @@ struct Lot {
   Point2 corners[4];
 };
 
-// The same square lot both ways round: clockwise seen from above gives
-// side normals that point out of the box, counter-clockwise into it.
+// The same square lot both ways round: clockwise seen from above, the demo
+// draws side normals that point out of the box, counter-clockwise into it.
 const Lot Lots[] = {
     {"clockwise", {{0, 0}, {0, 25}, {25, 25}, {25, 0}}},
     {"counterClockwise", {{25, 0}, {25, 25}, {0, 25}, {0, 0}}},
@@ -133,20 +134,31 @@ TEST_P(Relief, RisesOutOfEveryFaceWhereItsColourIs) {
   for (const Face& face : faces) {
     for (const Vec& corner : face.corner) boxCentre = boxCentre + (1.0 / 24) * corner;
   }
+  // Every triangle turns counter-clockwise seen from outside.
+  for (const tinygltf::Primitive& primitive : model.meshes.at(0).primitives) {
+    const auto positions = readAccessor<Float3>(model, primitive.attributes.at("POSITION"));
+    const auto indices = readAccessor<uint16_t>(model, primitive.indices);
+    ASSERT_EQ(indices.size(), positions.size() / 4 * 6);
+    for (size_t i = 0; i < indices.size(); i += 3) {
+      const Vec a = vec(positions[indices[i]]), b = vec(positions[indices[i + 1]]),
+                c = vec(positions[indices[i + 2]]);
+      EXPECT_GT(dot(crossOf(b - a, c - a), (1.0 / 3) * (a + b + c) - boxCentre), 0) << "triangle " << i / 3;
+    }
+  }
+  for (const tinygltf::Material& material : model.materials) EXPECT_FALSE(material.doubleSided);
   for (size_t f = 0; f < faces.size(); ++f) {
     const Face& face = faces[f];
     const Vec faceCentre = 0.25 * (face.corner[0] + face.corner[1] + face.corner[2] + face.corner[3]);
     const Vec outward = faceCentre - boxCentre;
-    // A viewer outside sees the back of a face whose normal points in, and
-    // glTF turns the whole frame round for a back face of a double-sided
-    // material.
-    const double seenFrom = dot(face.normal, outward) > 0 ? 1.0 : -1.0;
+    // Seen from outside, the front of every face, so a viewer that culls
+    // back faces shows the box whole.
+    EXPECT_GT(dot(face.normal, outward), 0) << "face " << f;
     const unsigned char* colour = face.texel(*face.colour, {BumpX, BumpY});
     EXPECT_EQ(colour[0], 250) << "face " << f;
     EXPECT_EQ(colour[1], 10) << "face " << f;
     const Vec bump = face.position({BumpX, BumpY});
     for (const Texel& neighbour : BumpNeighbours) {
-      const Vec seen = seenFrom * face.perturbedNormal(neighbour);
+      const Vec seen = face.perturbedNormal(neighbour);
       EXPECT_GT(dot(seen, outward), 0) << "face " << f;
       // The flank of a raised bump faces away from its top.
       EXPECT_GT(dot(seen, face.position(neighbour) - bump), 0)
@@ -157,5 +169,51 @@ TEST_P(Relief, RisesOutOfEveryFaceWhereItsColourIs) {
 
 INSTANTIATE_TEST_SUITE_P(BothWindings, Relief, ::testing::ValuesIn(Lots),
                          [](const ::testing::TestParamInfo<Lot>& info) { return info.param.name; });
+
+struct ShapeCase {
+  const char* name;
+  Point2 corners[4];
+  exporter::LotShape shape;
+};
+
+const ShapeCase ShapeCases[] = {
+    {"squareClockwise", {{0, 0}, {0, 25}, {25, 25}, {25, 0}}, exporter::LotShape::Convex},
+    {"squareCounterClockwise", {{25, 0}, {25, 25}, {0, 25}, {0, 0}}, exporter::LotShape::Convex},
+    // Two equal corners: a triangle, with a side of no length.
+    {"twoEqualCorners", {{0, 0}, {20, 0}, {20, 0}, {0, 30}}, exporter::LotShape::Convex},
+    {"cornerOnALine", {{0, 0}, {10, 0}, {20, 0}, {10, 20}}, exporter::LotShape::Convex},
+    {"dart", {{0, 0}, {20, 10}, {0, 20}, {8, 10}}, exporter::LotShape::Concave},
+    {"bowTie", {{0, 0}, {20, 20}, {20, 0}, {0, 20}}, exporter::LotShape::Crossed},
+};
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
+class LotShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(LotShapes, AreToldByTheTurnsAtTheCornersAndOnlyConvexOnesAreSingleSided) {
+  const ShapeCase& c = GetParam();
+  Building box;
+  box.buildGeometry(c.corners[0], c.corners[1], c.corners[2], c.corners[3], 30.0f);
+  EXPECT_EQ(exporter::lotShape(box), c.shape);
+  SurfaceTexture cap, side;
+  box.capTexture = &cap;
+  box.sideTexture = &side;
+  const tinygltf::Model model = exporter::cityModel({&box}, "lot");
+  for (const tinygltf::Material& material : model.materials) {
+    EXPECT_EQ(material.doubleSided, c.shape != exporter::LotShape::Convex);
+  }
+  // No triangle of no area, whatever the lot.
+  for (const tinygltf::Primitive& primitive : model.meshes.at(0).primitives) {
+    const auto positions = readAccessor<Float3>(model, primitive.attributes.at("POSITION"));
+    const auto indices = readAccessor<uint16_t>(model, primitive.indices);
+    for (size_t i = 0; i < indices.size(); i += 3) {
+      const Vec a = vec(positions[indices[i]]);
+      const Vec turn = crossOf(vec(positions[indices[i + 1]]) - a, vec(positions[indices[i + 2]]) - a);
+      EXPECT_GT(dot(turn, turn), 1e-12) << "triangle " << i / 3;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lots, LotShapes, ::testing::ValuesIn(ShapeCases),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
 }  // namespace

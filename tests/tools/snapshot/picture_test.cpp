@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,9 +31,7 @@ snapshot::Picture gradient() {
 
 std::string writeToFile(const snapshot::Picture& picture, const std::string& name) {
   std::string path = (fs::temp_directory_path() / (name + std::to_string(::getpid()) + ".png")).string();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  snapshot::writePng(picture, file);
-  std::fclose(file);
+  std::ofstream(path, std::ios::binary) << snapshot::encodePng(picture);
   return path;
 }
 
@@ -43,7 +40,7 @@ std::string bytesOf(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(WritePng, DecodesToTheSizeWithTheGlBottomRowLast) {
+TEST(EncodePng, DecodesToTheSizeWithTheGlBottomRowLast) {
   std::string path = writeToFile(gradient(), "picture-test");
   DecodedPng decoded = readPng(path);
   ASSERT_TRUE(decoded.ok) << decoded.message;
@@ -57,7 +54,7 @@ TEST(WritePng, DecodesToTheSizeWithTheGlBottomRowLast) {
   fs::remove(path);
 }
 
-TEST(WritePng, OnePictureGivesOneFile) {
+TEST(EncodePng, OnePictureGivesOneFile) {
   std::string first = writeToFile(gradient(), "picture-first");
   std::string second = writeToFile(gradient(), "picture-second");
   EXPECT_EQ(bytesOf(first), bytesOf(second));

@@ -17,7 +17,7 @@ SnapshotOptions parse(std::vector<const char*> words) {
 std::string usageMessage(std::vector<const char*> words) {
   try {
     parse(words);
-  } catch (const tool::UsageError& error) {
+  } catch (const cli::UsageError& error) {
     return error.what();
   }
   return "";
@@ -60,7 +60,17 @@ TEST(SnapshotOptions, ProgressTakesAFraction) {
             0.0f);
 }
 
-TEST(SnapshotOptions, HelpNeedsNoOut) { EXPECT_TRUE(parse({"--help"}).help); }
+TEST(SnapshotOptions, HelpAndVersionNeedNoOut) {
+  EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_TRUE(parse({"-h"}).help);
+  EXPECT_TRUE(parse({"--version"}).version);
+}
+
+TEST(SnapshotOptions, OutIsAPngInAnyLetterCaseOrStandardOutput) {
+  for (const char* out : {"city.png", "CITY.PNG", "a.Png", "dir.jpg/city.png", "-", "./-.png"}) {
+    EXPECT_EQ(parse({"--out", out}).out, out);
+  }
+}
 
 TEST(SnapshotOptions, BadInputIsOneClearLine) {
   struct Case {
@@ -89,12 +99,24 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
        "--frames: '1.5' is not a whole number from 0 to 4294967295"},
       {{"--out", "a.png", "--progress", "1.5"}, "--progress: '1.5' is not a fraction from 0 to 1"},
       {{"--out", "a.png", "--progress", "half"}, "--progress: 'half' is not a number"},
+      {{"--out", "a.png", "--progress", "1e999"}, "--progress: '1e999' is out of range"},
       {{"--out", "a.png", "--progress", "0.5", "--keys", "W:3"},
        "--keys has no effect on the progress screen of --progress"},
       {{"--out", "a.png", "--frames", "2", "--progress", "0.5"},
        "--frames has no effect on the progress screen of --progress"},
       {{"--out", "a.png", "--seed"}, "--seed: a value must follow"},
       {{"--out", "a.png", "extra"}, "'extra' is not an option (options start with --)"},
+      {{"--out", "x.jpg"}, "--out: 'x.jpg' does not end in .png (PNG is the only form)"},
+      {{"--out", "city"}, "--out: 'city' does not end in .png (PNG is the only form)"},
+      {{"--out", ".png"}, "--out: '.png' does not end in .png (PNG is the only form)"},
+      {{"--out", "maps.png/city"}, "--out: 'maps.png/city' does not end in .png (PNG is the only form)"},
+      {{"--out", "--frames", "3"}, "--out: a value must follow, not the option '--frames'"},
+      {{"--bogus"}, "unknown option --bogus (see --help)"},
+      {{"--bogus", "--out", "x.png"}, "unknown option --bogus (see --help)"},
+      {{"--help=zzz"}, "--help takes no value"},
+      {{"--out", "a.png", "--offset", "1e-400,0,0"}, "--offset: '1e-400' is out of range"},
+      {{"--out", "a.png", "--keys", "\xc3\xa9:3"},
+       "--keys: '\\xC3' is not a camera key (W S A D R F I K J L U O)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(usageMessage(c.words), c.message) << (c.words.empty() ? "" : c.words.back());

@@ -154,7 +154,7 @@ TEST_F(SnapshotTool, WithoutASeedItPrintsTheOneThatMakesThePictureAgain) {
 }
 
 TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {
-  fs::create_directory(folder / "sub");
+  fs::create_directory(folder / "sub.png");
   const std::string out = picture("city.png");
   const std::string missingFolder = (folder / "none" / "city.png").string();
   struct Case {
@@ -172,7 +172,12 @@ TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {
        "--size: '8192x8193' is not a size WxH from 1x1 to 8192x8192"},
       {{"--seed", "1"}, "--out FILE.png is required (see --help)"},
       {{"--out", missingFolder}, "cannot write '" + missingFolder + "': No such file or directory"},
-      {{"--out", (folder / "sub").string()}, "cannot write '" + (folder / "sub").string() + "': it is a folder"},
+      {{"--out", picture("sub.png")}, "cannot write '" + picture("sub.png") + "': it is a folder"},
+      {{"--out", "--frames", "3"}, "--out: a value must follow, not the option '--frames'"},
+      {{"--bogus", "--out", out}, "unknown option --bogus (see --help)"},
+      {{"--out", picture("city.jpg")}, "--out: '" + picture("city.jpg") + "' does not end in .png (PNG is the only form)"},
+      {{"--out", out, "--offset", "1e-400,0,0"}, "--offset: '1e-400' is out of range"},
+      {{"-h=1"}, "'-h=1' is not an option (options start with --)"},
   };
   for (const Case& c : cases) {
     ToolRun result = runTool(c.arguments);
@@ -180,13 +185,18 @@ TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {
     EXPECT_EQ(result.err, "city-snapshot: " + c.message + "\n");
     EXPECT_EQ(result.out, "");
   }
-  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"sub"});
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"sub.png"});
 }
 
 TEST_F(SnapshotTool, HelpExplainsAndWritesNothing) {
-  ToolRun result = runTool({"--help"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_NE(result.out.find("usage: city-snapshot --out FILE.png"), std::string::npos);
+  for (const char* help : {"--help", "-h"}) {
+    ToolRun result = runTool({help});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("usage: city-snapshot --out FILE.png", 0), 0u) << help;
+    EXPECT_NE(result.out.find("Exit codes: 0 done; 1 the output could not be written; 2 bad input"),
+              std::string::npos);
+    EXPECT_EQ(result.err, "");
+  }
   EXPECT_TRUE(filesInFolder().empty());
 }
 

@@ -1,0 +1,43 @@
+#include "cli/demo_options.h"
+
+#include <vector>
+
+#include "cli/arguments.h"
+
+namespace cli {
+
+DemoOptions parseDemoOptions(int argc, const char* const* argv) {
+  const std::vector<Option> given = splitOptions(
+      argc, argv,
+      {{"--help", false}, {"--version", false}, {"--fullscreen", false}, {"--seed", true}});
+  DemoOptions options;
+  for (const Option& option : given) {
+    if (option.name == "--help") {
+      options.help = true;
+    } else if (option.name == "--version") {
+      options.version = true;
+    } else if (option.name == "--fullscreen") {
+      options.fullscreen = true;
+    } else {
+      options.seed = parseUnsigned(option.name, option.value);
+    }
+  }
+  return options;
+}
+
+std::string demoUsageText() {
+  return "usage: opengl-sample [--seed N] [--fullscreen]\n"
+         "Generates a city procedurally and lets you fly through it with the keyboard.\n"
+         "  --seed N       seed of the city, 0 to 4294967295 (default: the current\n"
+         "                 time); the seed is printed as \"seed N\" on standard output\n"
+         "  --fullscreen   fill the whole desktop instead of an 800 x 600 window\n"
+         "  -h, --help     this text\n"
+         "  --version      the program's name and version\n"
+         "Keys, while held: W/S, A/D and R/F move the city along y, x and z;\n"
+         "  I/K, J/L and U/O turn the view about y, x and z;\n"
+         "  F12 saves the frame on screen as opengl-sample-SEED-N.png.\n"
+         "Exit codes: 1 the window was closed (or SIGINT, SIGTERM or SIGHUP came);\n"
+         "  2 it could not start (one line on standard error says why).\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,278 @@
+#include "system/output_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "cli/printable.h"
+#include "system/standard_output.h"
+#include "system/stop_signals.h"
+
+namespace sys {
+namespace {
+
+// As many links as the kernel itself follows in one path.
+constexpr int MaxLinkHops = 40;
+// The temporary name: short, so that it fits wherever the target's name does.
+const char TemporaryPrefix[] = "/.tmp";
+constexpr int TemporaryRandomChars = 6;
+constexpr int TemporaryNameAttempts = 100;
+const char NameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr mode_t NewFileMode = 0666;    // less the umask, as for any new file
+constexpr mode_t PrivateMode = 0600;    // until the old file's mode is copied
+constexpr mode_t PermissionBits = 07777;
+constexpr mode_t AnyWriteBit = 0222;
+
+std::string folderOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string cannotWrite(const std::string& path, const std::string& reason) {
+  return "cannot write " + cli::quoted(path) + ": " + reason;
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+  if (S_ISFIFO(mode)) return "it is a FIFO";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  return "it is not a regular file";
+}
+
+// What a link names, taken relative to the folder the link lies in.
+std::string followLink(const std::string& link, int& error) {
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length < 0 || static_cast<size_t>(length) >= buffer.size()) {
+    error = length < 0 ? errno : ENAMETOOLONG;
+    return {};
+  }
+  const std::string named(buffer.data(), static_cast<size_t>(length));
+  if (named[0] == '/') return named;
+  return folderOf(link) + "/" + named;
+}
+
+// Six characters from the kernel's random source, or, without it, from the
+// clock and a count; only uniqueness matters, and O_EXCL or EEXIST checks it.
+std::string randomSuffix() {
+  static unsigned counter = 0;
+  unsigned char bytes[TemporaryRandomChars];
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mixed = static_cast<unsigned long>(now.tv_nsec) ^ (++counter * 2654435761u) ^
+                          static_cast<unsigned long>(::getpid());
+    for (unsigned char& byte : bytes) {
+      byte = static_cast<unsigned char>(mixed);
+      mixed = mixed >> 8 | mixed << 56;
+    }
+  }
+  std::string suffix;
+  for (unsigned char byte : bytes) suffix += NameCharacters[byte % (sizeof NameCharacters - 1)];
+  return suffix;
+}
+
+std::string temporaryNameIn(const std::string& folder) {
+  return folder + TemporaryPrefix + randomSuffix();
+}
+
+bool lacksUnnamedFiles(int error) {
+  // EISDIR: a kernel that predates O_TMPFILE takes it as O_DIRECTORY.
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Gives the open unnamed file a name; returns 0 or the errno.
+int linkUnnamed(int descriptor, const std::string& name) {
+  char procPath[64];
+  std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", descriptor);
+  if (::linkat(AT_FDCWD, procPath, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  int error = errno;
+  // Without /proc, the same by descriptor (which needs CAP_DAC_READ_SEARCH).
+  if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+    if (::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    error = errno;
+  }
+  return error;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : given(path), target(path) {
+  if (path.empty()) throw RefusedTarget(cannotWrite(path, "the path is empty"));
+  followToTarget();
+  folder = folderOf(target);
+  try {
+    createTemporary();
+  } catch (...) {
+    // No destructor runs for an object that was never made.
+    discard();
+    throw;
+  }
+}
+
+void OutputFile::followToTarget() {
+  for (int hops = 0;; ++hops) {
+    struct stat status;
+    if (::lstat(target.c_str(), &status) != 0) {
+      if (errno != ENOENT) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
+      if (target.back() == '/') throw RefusedTarget(cannotWrite(given, "it is a folder"));
+      return;
+    }
+    if (S_ISLNK(status.st_mode)) {
+      int error = ELOOP;
+      if (hops == MaxLinkHops) throw RefusedTarget(cannotWrite(given, std::strerror(error)));
+      target = followLink(target, error);
+      if (target.empty()) throw RefusedTarget(cannotWrite(given, std::strerror(error)));
+      continue;
+    }
+    if (!S_ISREG(status.st_mode)) throw RefusedTarget(cannotWrite(given, kindOf(status.st_mode)));
+    if ((status.st_mode & AnyWriteBit) == 0) {
+      throw RefusedTarget(cannotWrite(given, "the file is read-only"));
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
+    }
+    targetExists = true;
+    oldOwner = status.st_uid;
+    oldGroup = status.st_gid;
+    oldMode = status.st_mode & PermissionBits;
+    return;
+  }
+}
+
+OutputFile::~OutputFile() {
+  if (!committed) discard();
+}
+
+void OutputFile::discard() {
+  if (descriptor >= 0) ::close(descriptor);
+  descriptor = -1;
+  if (namedTemporary.empty()) return;
+  DeferredStop section;
+  ::unlink(namedTemporary.c_str());
+  rememberTemporaryFile(nullptr);
+  namedTemporary.clear();
+}
+
+void OutputFile::createTemporary() {
+  const mode_t mode = targetExists ? PrivateMode : NewFileMode;
+  descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (descriptor < 0 && lacksUnnamedFiles(errno)) createNamedTemporary();
+  if (descriptor < 0) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
+  if (targetExists) copyOwnerAndMode();
+}
+
+void OutputFile::createNamedTemporary() {
+  const mode_t mode = targetExists ? PrivateMode : NewFileMode;
+  DeferredStop section;
+  for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+    const std::string name = temporaryNameIn(folder);
+    descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (descriptor >= 0) {
+      namedTemporary = name;
+      if (!rememberTemporaryFile(name.c_str())) {
+        ::close(descriptor);
+        ::unlink(name.c_str());
+        descriptor = -1;
+        namedTemporary.clear();
+        errno = ENAMETOOLONG;
+      }
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
+}
+
+void OutputFile::copyOwnerAndMode() {
+  // Giving the file away needs privilege; keeping the group may work where
+  // that does not, and if neither does, the file is the user's own, as any
+  // new file is. The mode is copied after: chown clears set-user-ID bits.
+  if (::fchown(descriptor, oldOwner, oldGroup) != 0) {
+    [[maybe_unused]] const int groupKept = ::fchown(descriptor, static_cast<uid_t>(-1), oldGroup);
+  }
+  if (::fchmod(descriptor, oldMode) != 0) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
+}
+
+void OutputFile::write(const void* data, size_t size) {
+  const int error = writeAll(descriptor, data, size);
+  if (error != 0) fail(error);
+}
+
+void OutputFile::commit() {
+  if (committed) return;
+  if (::fsync(descriptor) != 0) fail(errno);
+  // From here the name changes: a stop signal waits until it has, or until
+  // it has failed and everything is undone.
+  DeferredStop section;
+  if (namedTemporary.empty()) {
+    linkUnnamedIntoPlace();
+  } else {
+    closeTemporary();
+    if (::rename(namedTemporary.c_str(), target.c_str()) != 0) fail(errno);
+    rememberTemporaryFile(nullptr);
+  }
+  committed = true;
+  finishStopHandling();
+}
+
+void OutputFile::linkUnnamedIntoPlace() {
+  if (!targetExists) {
+    const int error = linkUnnamed(descriptor, target);
+    if (error == 0) {
+      try {
+        closeTemporary();
+      } catch (const WriteFailure&) {
+        ::unlink(target.c_str());
+        throw;
+      }
+      return;
+    }
+    // A file took the name meanwhile: replace it like any other.
+    if (error != EEXIST) fail(error);
+  }
+  std::string name;
+  for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+    name = temporaryNameIn(folder);
+    const int error = linkUnnamed(descriptor, name);
+    if (error == 0) break;
+    if (error != EEXIST || attempt + 1 == TemporaryNameAttempts) fail(error);
+  }
+  try {
+    closeTemporary();
+    if (::rename(name.c_str(), target.c_str()) != 0) fail(errno);
+  } catch (const WriteFailure&) {
+    ::unlink(name.c_str());
+    throw;
+  }
+}
+
+void OutputFile::closeTemporary() {
+  const int closing = descriptor;
+  descriptor = -1;
+  if (::close(closing) != 0) fail(errno);
+}
+
+void OutputFile::fail(int error) const {
+  throw WriteFailure(cannotWrite(given, std::strerror(error)));
+}
+
+void checkOutputTarget(const std::string& path) { OutputFile probe(path); }
+
+void writeWholeFile(const std::string& path, const std::string& bytes) {
+  OutputFile file(path);
+  file.write(bytes.data(), bytes.size());
+  file.commit();
+}
+
+}  // namespace sys

@@ -1,0 +1,97 @@
+#pragma once
+// A file that appears under its name whole or not at all, and never harms
+// what is there:
+// - The name is followed through symbolic links (a dangling one too: the
+//   file it names is created) and the file is replaced in its own folder;
+//   the links stay.
+// - A name that exists and is not a regular file (a folder, a device, a
+//   FIFO, a socket) is refused, and so is a read-only file: one that no one
+//   may write (no w bit at all) or that this process may not open for
+//   writing.
+// - The new file keeps the old one's permission bits (and its owner, where
+//   the process may give it away); a new file gets 0666 less the umask.
+// - It is written to an unnamed temporary file (O_TMPFILE) in the target's
+//   folder, which leaves nothing behind whatever ends the process, and is
+//   linked into place only when whole and synced. Where the filesystem has
+//   no O_TMPFILE, a hidden temporary file ".tmpXXXXXX" in the same folder
+//   takes its place; it is removed on every failure and by the stop
+//   signals (stop_signals.h), though not after SIGKILL.
+// - Replacing an existing file links the finished file under a short
+//   temporary name and renames it over the target, so a name of any length
+//   the filesystem takes works. Other hard links to the old file keep the
+//   old contents: the name now stands for a new file.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace sys {
+
+// The path cannot be written, or must not be: known before anything is
+// written. "cannot write 'PATH': reason", one line.
+class RefusedTarget : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writing failed (disk full, file size limit, I/O error): the target is as
+// it was and no temporary file is left. "cannot write 'PATH': reason".
+class WriteFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class OutputFile {
+ public:
+  // Checks the target and creates the temporary file at once, so a path
+  // that cannot be written is known before any work is done. Throws
+  // RefusedTarget.
+  explicit OutputFile(const std::string& path);
+  // Without commit(): the temporary file goes, the target stays as it was.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Throws WriteFailure.
+  void write(const void* data, size_t size);
+  // Syncs the file and gives it the target's name. Throws WriteFailure;
+  // nothing has changed then. Once the name is given, the stop signals no
+  // longer end the process (finishStopHandling): the file is written.
+  void commit();
+
+  // The file that is replaced or created, after the links.
+  const std::string& targetPath() const { return target; }
+
+ private:
+  // Follows the links from the given path to the file to replace or create,
+  // and checks it may be.
+  void followToTarget();
+  void createTemporary();
+  void createNamedTemporary();
+  void copyOwnerAndMode();
+  void linkUnnamedIntoPlace();
+  void closeTemporary();
+  void discard();
+  [[noreturn]] void fail(int error) const;
+
+  std::string given;
+  std::string target;
+  std::string folder;
+  bool targetExists = false;
+  uid_t oldOwner = 0;
+  gid_t oldGroup = 0;
+  mode_t oldMode = 0;
+  int descriptor = -1;
+  std::string namedTemporary;  // empty for an unnamed one
+  bool committed = false;
+};
+
+// Throws as the OutputFile constructor would, and leaves nothing behind: for
+// checking a path before long work.
+void checkOutputTarget(const std::string& path);
+
+// OutputFile, write, commit.
+void writeWholeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace sys

@@ -1,0 +1,36 @@
+#pragma once
+// Stopping at once when asked to: SIGINT, SIGTERM and SIGHUP end the process
+// wherever it is until its output is in place, with exit code 128 + the
+// signal's number, after removing the one named temporary file that may
+// exist (see output_file.h). Nothing else needs to be undone: an unnamed
+// temporary file vanishes with the process. Short sections that must not be
+// cut (giving a file its name) defer the signal to their end.
+namespace sys {
+
+// Installs the handler for SIGINT, SIGTERM and SIGHUP, each unless it was
+// ignored when the program started (nohup, a background job), and ignores
+// SIGXFSZ, so that a write past the file-size limit fails with EFBIG
+// instead of killing the process.
+void installStopHandlers();
+
+// A section during which a stop signal waits; it takes effect when the
+// section ends. Not nested; held by one thread at a time.
+class DeferredStop {
+ public:
+  DeferredStop();
+  ~DeferredStop();
+  DeferredStop(const DeferredStop&) = delete;
+  DeferredStop& operator=(const DeferredStop&) = delete;
+};
+
+// The work is done and in place (the output file has its name): from now
+// on a stop signal, and one a section holds back, no longer ends the
+// process, whose 128 + N would say that nothing was written.
+void finishStopHandling();
+
+// The named temporary file that a stop removes; null or "" for none. Only
+// inside a DeferredStop. The path is copied; a longer one than fits is
+// refused (returns false).
+bool rememberTemporaryFile(const char* path);
+
+}  // namespace sys

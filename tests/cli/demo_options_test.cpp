@@ -1,0 +1,64 @@
+#include "cli/demo_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "usage_message.h"
+
+namespace {
+
+cli::DemoOptions parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "opengl-sample");
+  return cli::parseDemoOptions(static_cast<int>(words.size()), words.data());
+}
+
+std::string usageMessage(const std::vector<const char*>& words) {
+  return cli_test::usageMessage([&] { parse(words); });
+}
+
+TEST(DemoOptions, NoArgumentsIsTheClockSeedInAWindow) {
+  const cli::DemoOptions options = parse({});
+  EXPECT_FALSE(options.seed.has_value());
+  EXPECT_FALSE(options.fullscreen || options.help || options.version);
+}
+
+TEST(DemoOptions, ReadsEveryOption) {
+  EXPECT_EQ(parse({"--seed", "2026"}).seed, 2026u);
+  EXPECT_EQ(parse({"--seed=4294967295"}).seed, 4294967295u);
+  EXPECT_EQ(parse({"--seed", "0", "--fullscreen"}).seed, 0u);
+  EXPECT_TRUE(parse({"--fullscreen"}).fullscreen);
+  EXPECT_TRUE(parse({"-h"}).help);
+  EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_TRUE(parse({"--version"}).version);
+}
+
+TEST(DemoOptions, AnythingElseIsOneLineNamingTheOption) {
+  struct Case {
+    std::vector<const char*> words;
+    std::string message;
+  } cases[] = {
+      {{"--seed", "-1"}, "--seed: '-1' is not a whole number from 0 to 4294967295"},
+      {{"--seed", "4294967296"}, "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
+      {{"--seed", "0x10"}, "--seed: '0x10' is not a whole number from 0 to 4294967295"},
+      {{"--seed"}, "--seed: a value must follow"},
+      {{"--seed", "--fullscreen"}, "--seed: a value must follow, not the option '--fullscreen'"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--size", "8x8"}, "unknown option --size (see --help)"},
+      {{"city"}, "'city' is not an option (options start with --)"},
+      {{"--fullscreen", "--fullscreen"}, "--fullscreen: given more than once"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(usageMessage(c.words), c.message) << c.words[0];
+}
+
+TEST(DemoOptions, UsageNamesEveryOptionAndTheExitCodes) {
+  const std::string usage = cli::demoUsageText();
+  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen]\n", 0), 0u);
+  for (const char* word : {"--seed N", "--fullscreen", "-h, --help", "--version", "Exit codes: 1",
+                           "2 it could not start"}) {
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace

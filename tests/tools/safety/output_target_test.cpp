@@ -1,0 +1,174 @@
+// What the tools do with the target they are given: refuse what is not a
+// regular file they may write, follow links, keep modes, take any name the
+// filesystem takes, and do all of it where O_TMPFILE is missing too.
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+#include <fstream>
+
+#include "safety_fixture.h"
+
+namespace safety_test {
+namespace {
+
+using test_support::Command;
+using test_support::fileContents;
+using ToolRun = test_support::ProcessRun;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+bool isPng(const std::string& bytes) { return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+
+class Targets : public ToolSafety, public ::testing::WithParamInterface<Tool> {};
+
+TEST_P(Targets, ThatAreNotRegularWritableFilesAreRefusedBeforeAnyWork) {
+  const Tool& tool = GetParam();
+  const std::string ext = tool.extension;
+  fs::create_directory(folder / ("folder" + ext));
+  ASSERT_EQ(::mkfifo(inFolder("fifo" + ext).c_str(), 0666), 0);
+  writeFile(folder / ("read-only" + ext), "old");
+  ::chmod(inFolder("read-only" + ext).c_str(), 0444);
+  const int unix = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = inFolder("socket" + ext);
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(unix, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // As root, `--out /dev/null` once turned the device into a PNG; a device
+  // of the test's own stands in for it (the same numbers). Anyone may link
+  // to /dev/null, which only root could have harmed.
+  if (isRoot()) {
+    ASSERT_EQ(::mknod(inFolder("null" + ext).c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+  fs::create_symlink("/dev/null", folder / ("link-to-null" + ext));
+  const std::vector<std::string> before = names();
+
+  struct Case {
+    std::string name;
+    std::string reason;
+  } cases[] = {
+      {"folder" + ext, "it is a folder"},
+      {"fifo" + ext, "it is a FIFO"},
+      {"socket" + ext, "it is a socket"},
+      {"read-only" + ext, "the file is read-only"},
+      {"link-to-null" + ext, "it is a device"},
+      {"null" + ext, "it is a device"},
+  };
+  for (const Case& c : cases) {
+    if (!fs::exists(fs::symlink_status(folder / c.name))) continue;
+    // No seed: the clock's would be printed only once the target is fine.
+    const ToolRun result = run(tool, {"--out", inFolder(c.name)});
+    EXPECT_EQ(result.exitCode, 2) << c.name;
+    EXPECT_EQ(result.err, line(tool, "cannot write '" + inFolder(c.name) + "': " + c.reason));
+    EXPECT_EQ(result.out, "");
+  }
+  ::close(unix);
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(fileContents(folder / ("read-only" + ext)), "old");
+  EXPECT_TRUE(fs::is_fifo(folder / ("fifo" + ext)));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_P(Targets, AFileTooLargeForTheLimitIsOneLineCodeOneAndTheOldFileStays) {
+  const Tool& tool = GetParam();
+  const std::string target = inFolder(std::string("city") + tool.extension);
+  writeFile(target, "old");
+  Command command = toolCommand(tool, with(tool.large, {"--out", target}));
+  command.limits = {{RLIMIT_FSIZE, 64 * 1024}};  // `ulimit -f 64`; every output is larger
+  const ToolRun result = test_support::runToEnd(command);
+  EXPECT_EQ(result.signal, 0) << "killed by SIGXFSZ";
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': File too large"));
+  EXPECT_EQ(fileContents(target), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{fs::path(target).filename().string()});
+}
+
+TEST_P(Targets, AFullDiskIsOneLineCodeOneAndTheOldFileStays) {
+  const Tool& tool = GetParam();
+  const fs::path disk = folder / "disk";
+  const std::string unavailable = mountSmallDisk(disk);
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  const std::string target = (disk / (std::string("city") + tool.extension)).string();
+  writeFile(target, "old");
+  const ToolRun result = run(tool, with(tool.large, {"--out", target}));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No space left on device"));
+  EXPECT_EQ(fileContents(target), "old");
+  EXPECT_EQ(test_support::namesIn(disk), std::vector<std::string>{fs::path(target).filename().string()});
+  ::umount(disk.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTools, Targets, ::testing::ValuesIn(BothTools), labelOf);
+
+// The writer's promises on the tool's real output, with O_TMPFILE and on a
+// filesystem without it (where the named temporary file stands in).
+struct Writer {
+  const char* name;
+  std::vector<std::string> launcher;
+};
+const Writer Writers[] = {{"unnamedTemporary", {}},
+                          {"namedTemporary", {test_support::withoutTmpfileLauncher()}}};
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
+
+class SnapshotTarget : public ToolSafety, public ::testing::WithParamInterface<Writer> {
+ protected:
+  ToolRun snapshot(const std::string& out) const {
+    return test_support::runToEnd(toolCommand(Snapshot, with(Snapshot.quick, {"--out", out}), GetParam().launcher));
+  }
+};
+
+TEST_P(SnapshotTarget, ALinkIsFollowedAndKeptAndTheFileItNamesReplaced) {
+  fs::create_directory(folder / "store");
+  writeFile(folder / "store/real.png", "old");
+  fs::create_symlink("store/real.png", folder / "link.png");
+  // A dangling link: the file it names is created.
+  fs::create_symlink("store/new.png", folder / "dangling.png");
+  for (const char* link : {"link.png", "dangling.png"}) {
+    const ToolRun result = snapshot(inFolder(link));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+  }
+  EXPECT_TRUE(isPng(fileContents(folder / "store/real.png")));
+  EXPECT_TRUE(isPng(fileContents(folder / "store/new.png")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"dangling.png", "link.png", "store"}));
+  EXPECT_EQ(test_support::namesIn(folder / "store"), (std::vector<std::string>{"new.png", "real.png"}));
+}
+
+TEST_P(SnapshotTarget, APrivateFileStaysPrivateAndAHardLinkKeepsTheOldContents) {
+  const std::string target = inFolder("private.png");
+  writeFile(target, "old");
+  ::chmod(target.c_str(), 0600);
+  fs::create_hard_link(target, folder / "other-name.png");
+  const ToolRun result = snapshot(target);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(isPng(fileContents(target)));
+  EXPECT_EQ(modeOf(target), 0600u);
+  EXPECT_EQ(fileContents(folder / "other-name.png"), "old");
+}
+
+TEST_P(SnapshotTarget, TheLongestNameTheFilesystemTakesWorks) {
+  const std::string name = std::string(251, 'c') + ".png";
+  for (int run = 0; run < 2; ++run) {
+    const ToolRun result = snapshot(inFolder(name));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  }
+  EXPECT_TRUE(isPng(fileContents(folder / name)));
+  EXPECT_EQ(names(), std::vector<std::string>{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, SnapshotTarget, ::testing::ValuesIn(Writers),
+                         [](const ::testing::TestParamInfo<Writer>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace safety_test

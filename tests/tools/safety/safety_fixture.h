@@ -1,0 +1,101 @@
+#pragma once
+// What the safety tests of both tools share: the tools, a scratch folder
+// whose "out" folder is where the tool writes, and a small disk.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+
+namespace safety_test {
+
+namespace fs = std::filesystem;
+
+struct Tool {
+  const char* label;  // for test names
+  const char* name;
+  const char* binary;
+  const char* extension;
+  // A quick run up to the output: a seed and, for pictures, a small one.
+  std::vector<std::string> quick;
+  // A run whose output is well over 64 KiB.
+  std::vector<std::string> large;
+};
+
+inline const Tool Snapshot{"snapshot", "city-snapshot", SNAPSHOT_TOOL, ".png", {"--seed", "1", "--size", "64x48"},
+                           {"--seed", "1", "--size", "800x600"}};
+inline const Tool Export{"export", "city-export", EXPORT_TOOL, ".glb", {"--seed", "1"}, {"--seed", "1"}};
+inline const Tool BothTools[] = {Snapshot, Export};
+
+inline void PrintTo(const Tool& tool, std::ostream* out) { *out << tool.name; }
+inline std::string labelOf(const ::testing::TestParamInfo<Tool>& info) { return info.param.label; }
+
+inline std::vector<std::string> with(std::vector<std::string> first,
+                                     const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+inline bool isRoot() { return ::geteuid() == 0; }
+
+// The tool as a user runs it, with no display server to reach; under
+// `launcher` (words that exec the rest) when one is given.
+inline test_support::Command toolCommand(const Tool& tool, const std::vector<std::string>& arguments,
+                                         std::vector<std::string> launcher = {}) {
+  std::vector<std::string> words = std::move(launcher);
+  words.push_back(tool.binary);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const std::string program = words.front();
+  words.erase(words.begin());
+  return test_support::Command{program, std::move(words), test_support::withoutDisplay()};
+}
+
+// Waits, with a watchdog's bound, until the tool has printed its seed.
+inline bool waitForSeed(test_support::Process& tool, std::chrono::milliseconds limit) {
+  return tool.waitForOutput([](const std::string& out) { return out.find("seed ") != std::string::npos; },
+                            limit);
+}
+
+class ToolSafety : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directory(folder); }
+
+  test_support::ProcessRun run(const Tool& tool, const std::vector<std::string>& arguments) const {
+    return test_support::runToEnd(toolCommand(tool, arguments));
+  }
+  std::string inFolder(const std::string& name) const { return (folder / name).string(); }
+  std::vector<std::string> names() const { return test_support::namesIn(folder); }
+
+  test_support::ScratchFolder scratch{"tool-safety"};
+  const fs::path folder = scratch.path() / "out";
+};
+
+// The one line a failure prints.
+inline std::string line(const Tool& tool, const std::string& message) {
+  return std::string(tool.name) + ": " + message + "\n";
+}
+
+// Makes `where` a tmpfs of 64 KiB, in a mount namespace of the test
+// process's own (the tools it starts share it), so that the mount goes with
+// the process whatever happens. Returns "" or why not.
+inline std::string mountSmallDisk(const fs::path& where) {
+  if (!isRoot()) return "needs root, to mount a small tmpfs";
+  if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return std::strerror(errno);
+  fs::create_directories(where);
+  if (::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0) return std::strerror(errno);
+  return "";
+}
+
+}  // namespace safety_test

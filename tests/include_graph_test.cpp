@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 // entry, geometry and random the value types at the bottom.
 const std::map<std::string, std::set<std::string>> AllowedArrows = {
     {"app", {"render", "city", "building", "texture", "random", "geometry", "gl", "platform",
-             "cli", "system"}},
-    {"render", {"city", "building", "texture", "random", "geometry", "gl"}},
+             "cli", "system", "picture"}},
+    {"render", {"city", "building", "texture", "random", "geometry", "gl", "picture"}},
     {"city", {"building", "random", "geometry"}},
     {"building", {"texture", "random", "geometry", "gl"}},
     {"texture", {"random", "geometry", "gl"}},
     {"gl", {}},
+    {"picture", {}},
     {"platform", {}},
     {"random", {}},
     {"geometry", {}},

@@ -1,9 +1,12 @@
 // city-snapshot: one picture of the city of a seed, drawn offscreen by the
 // demo's own code and written as PNG.
+#include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "common/atomic_file.h"
 #include "common/tool_main.h"
+#include "picture/picture.h"
 #include "snapshot/snapshot.h"
 
 namespace {
@@ -16,9 +19,10 @@ int run(int argc, char** argv) {
   }
   // Before the city is generated, not after.
   tool::checkWritable(options.out);
-  snapshot::Picture picture = snapshot::takeSnapshot(options, tool::seedOrClock(options.seed));
+  const Picture picture = snapshot::takeSnapshot(options, tool::seedOrClock(options.seed));
   tool::AtomicFile file(options.out);
-  snapshot::writePng(picture, file.stream());
+  const std::string png = encodePng(picture);
+  std::fwrite(png.data(), 1, png.size(), file.stream());
   file.commit();
   return 0;
 }

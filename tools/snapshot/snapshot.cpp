@@ -9,6 +9,7 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/picture_readback.h"
 #include "render/progress.h"
 
 namespace snapshot {

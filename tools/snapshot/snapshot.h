@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "snapshot/picture.h"
+#include "picture/picture.h"
 #include "snapshot/snapshot_options.h"
 
 namespace snapshot {

@@ -10,6 +10,7 @@
 #include "app/exit_report.h"
 #include "app/gl_context.h"
 #include "app/key_table.h"
+#include "app/screenshot.h"
 #include "app/shell.h"
 #include "city/city.h"
 #include "platform/window.h"
@@ -23,7 +24,7 @@ namespace {
 KeyTable* keyTable = nullptr;
 City* city = nullptr;
 Camera camera;
-// Only the exit report (a test diagnostic) reads it.
+// Read by the exit report (a test diagnostic) and the screenshot key.
 uint64_t framesDrawn = 0;
 
 }  // namespace
@@ -33,7 +34,8 @@ int main() {
     keyTable = new KeyTable;
     std::string failure;
     const platform::WindowRequest request{MainWindowTitle, MainWindowWidth, MainWindowHeight,
-                                          platform::WindowMode::RealWindow, {}};
+                                          platform::WindowMode::RealWindow, {},
+                                          reportLostDisplay};
     std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
     if (!window) return reportFailure(failure);
     failure = initGL(*window);
@@ -42,15 +44,19 @@ int main() {
 
     // Generated in the shown window, which shows its progress. Seeded from
     // the clock, so every start gives a new city.
+    const uint32_t seed = static_cast<uint32_t>(std::time(nullptr));
+    Screenshots screenshots(seed);
     GenerationDisplay display([&] { window->swapBuffers(); });
-    city = new City(static_cast<uint32_t>(std::time(nullptr)), display);
+    city = new City(seed, display);
     runMainLoop(*window, *keyTable,
                 {[&] {
                    drawFrame(*city, camera);
+                   screenshots.frameDrawn(camera, framesDrawn);
                    window->swapBuffers();
                    ++framesDrawn;
                  },
-                 [] { applyCameraKeys(camera, *keyTable); }});
+                 [] { applyCameraKeys(camera, *keyTable); },
+                 [&] { screenshots.ask(); }});
 
     if (exitReportWanted()) printExitReport(*keyTable, *window, framesDrawn);
     window->release();

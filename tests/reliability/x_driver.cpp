@@ -161,6 +161,26 @@ void XDriver::clientSize(int& width, int& height) {
   height = attributes.height;
 }
 
+bool XDriver::viewable() {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+WindowPicture XDriver::capture() {
+  int width = 0, height = 0;
+  clientSize(width, height);
+  XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  WindowPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgb.reserve(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture.rgb.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return picture;
+}
+
 int XDriver::errors() const { return protocolErrors; }
 
 std::string XDriver::firstError() const { return firstProtocolError; }

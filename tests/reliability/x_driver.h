@@ -7,8 +7,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace storm {
+
+// A window's client area read back from the X server.
+struct WindowPicture {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, rows from the top
+
+  uint32_t at(int32_t x, int32_t y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
 
 class XDriver {
  public:
@@ -52,6 +62,11 @@ class XDriver {
   bool mapped() const { return isMapped; }
   // The window's client size as the server has it now.
   void clientSize(int& width, int& height);
+  // Whether the window is on screen now, as the server has it.
+  bool viewable();
+  // The whole client area as it is on the screen now; empty when the window
+  // cannot be read (not viewable).
+  WindowPicture capture();
   // X protocol errors caused by our requests since the window was found.
   int errors() const;
   // What the first of them was, for a test's failure message.

@@ -44,6 +44,22 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
   return pointers;
 }
 
+// A new file for one of the child's outputs; its path is returned in `path`.
+int createOutputFile(std::string& path) {
+  char pathTemplate[] = "/tmp/demo-output-XXXXXX";
+  const int file = mkstemp(pathTemplate);
+  if (file < 0) throw std::runtime_error("cannot create a file for the demo's output");
+  path = pathTemplate;
+  return file;
+}
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
 ProcessEnd endOf(int status) {
   ProcessEnd end;
   if (WIFEXITED(status)) {
@@ -59,11 +75,10 @@ ProcessEnd endOf(int status) {
 
 const char* demoBinary() { return SAMPLE_DEMO_BINARY; }
 
-DemoProcess::DemoProcess(std::vector<EnvironmentChange> environment, std::string program) {
-  char errorTemplate[] = "/tmp/demo-stderr-XXXXXX";
-  const int errorFile = mkstemp(errorTemplate);
-  if (errorFile < 0) throw std::runtime_error("cannot create a file for the demo's stderr");
-  errorPath = errorTemplate;
+DemoProcess::DemoProcess(std::vector<EnvironmentChange> environment, std::string program,
+                         std::string workingDirectory) {
+  const int errorFile = createOutputFile(errorPath);
+  const int outputFile = createOutputFile(outputPath);
   // Built before the fork: the child makes only async-signal-safe calls.
   std::vector<std::string> words{program};
   std::vector<std::string> variables = environmentWith(environment);
@@ -72,11 +87,15 @@ DemoProcess::DemoProcess(std::vector<EnvironmentChange> environment, std::string
   child = fork();
   if (child == 0) {
     dup2(errorFile, STDERR_FILENO);
+    dup2(outputFile, STDOUT_FILENO);
     close(errorFile);
+    close(outputFile);
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(errorFile);
+  close(outputFile);
   if (child < 0) throw std::runtime_error("cannot fork for " + program);
 }
 
@@ -86,6 +105,7 @@ DemoProcess::~DemoProcess() {
     waitpid(child, nullptr, 0);
   }
   unlink(errorPath.c_str());
+  unlink(outputPath.c_str());
 }
 
 bool DemoProcess::running() {
@@ -113,12 +133,20 @@ ProcessEnd DemoProcess::waitForEnd(int limitMilliseconds) {
   return *end;
 }
 
-std::string DemoProcess::standardError() const {
-  std::ifstream file(errorPath);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+bool DemoProcess::waitForOutput(const std::function<bool(const std::string&)>& ready,
+                                std::chrono::milliseconds limit) {
+  const auto poll = std::chrono::milliseconds(PollMilliseconds);
+  for (std::chrono::milliseconds waited{0}; waited < limit; waited += poll) {
+    if (ready(standardOutput())) return true;
+    if (!running()) return false;
+    std::this_thread::sleep_for(poll);
+  }
+  return ready(standardOutput());
 }
+
+std::string DemoProcess::standardError() const { return contentsOf(errorPath); }
+
+std::string DemoProcess::standardOutput() const { return contentsOf(outputPath); }
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
+#include "platform/window.h"
 
 namespace test_support {
 

@@ -45,6 +45,8 @@ void applyOption(SnapshotOptions& options, const tool::Option& option) {
     options.offset = tool::parseTriple(name, value);
   } else if (name == "--angles") {
     options.angles = tool::parseTriple(name, value);
+  } else if (name == "--angles-before") {
+    options.anglesBefore = tool::parseTriple(name, value);
   } else if (name == "--keys") {
     options.keys = parseKeyHolds(name, value);
   } else if (name == "--frames") {
@@ -66,7 +68,8 @@ void checkCombination(const SnapshotOptions& options, const std::vector<tool::Op
   if (!options.progress) return;
   for (const tool::Option& option : given) {
     bool camera = option.name == "--offset" || option.name == "--angles" ||
-                  option.name == "--keys" || option.name == "--frames";
+                  option.name == "--angles-before" || option.name == "--keys" ||
+                  option.name == "--frames";
     if (camera) {
       throw UsageError(option.name + " has no effect on the progress screen of --progress");
     }
@@ -105,6 +108,9 @@ std::string usageText() {
          "  --keys K:N,...    then hold camera keys K for N passes each, in turn;\n"
          "                    letters written together are held together (WL:30)\n"
          "  --frames K        draw K frames before the picture (default 0)\n"
+         "  --angles-before X,Y,Z\n"
+         "                    the angles of those K frames (default: the picture's);\n"
+         "                    the centre point shows the view of the frame before it\n"
          "  --progress F      the progress screen at fraction F (0 to 1) instead\n"
          "Bad input: one line on standard error, exit code 2, no file written.\n";
 }

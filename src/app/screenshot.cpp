@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "gl/gl_api.h"
 #include "picture/picture.h"
@@ -47,17 +48,15 @@ Picture readDrawnFrame(int32_t& width, int32_t& height) {
 bool writeNewFile(const std::string& path, const std::string& bytes) {
   const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (file < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
+  int error = 0;
+  for (size_t done = 0; done < bytes.size() && error == 0;) {
     const ssize_t written = write(file, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<size_t>(written);
+    if (written > 0) done += static_cast<size_t>(written);
+    if (written < 0 && errno != EINTR) error = errno;
+    if (written == 0) error = ENOSPC;
   }
-  const int writeError = done == bytes.size() ? 0 : (errno ? errno : EIO);
-  const bool closed = close(file) == 0;
-  if (writeError == 0 && closed) return true;
-  const int error = writeError ? writeError : errno;
+  if (close(file) != 0 && error == 0) error = errno;
+  if (error == 0) return true;
   unlink(path.c_str());
   errno = error;
   return false;
@@ -68,7 +67,8 @@ std::string saveUnderFreeName(uint32_t seed, const std::string& png) {
   for (uint32_t number = 1; number != 0; ++number) {
     const std::string name = screenshotName(seed, number);
     if (writeNewFile(name, png)) return name;
-    if (errno != EEXIST) throw std::runtime_error("cannot write '" + name + "': " + std::strerror(errno));
+    if (errno != EEXIST)
+      throw std::runtime_error("cannot write '" + name + "': " + std::strerror(errno));
   }
   throw std::runtime_error("cannot save the screenshot: every name is taken");
 }

@@ -35,8 +35,7 @@ class LoopOrder : public ::testing::Test {
               ++draws;
               if (onDraw) onDraw();
             },
-            [this] { window.calls.push_back("move"); },
-            [this] { window.calls.push_back("ask"); }};
+            [this] { window.calls.push_back("move"); }, [this] { window.calls.push_back("ask"); }};
   }
 
   size_t count(const std::string& call) const {
@@ -84,9 +83,9 @@ TEST_F(LoopOrder, TheScreenshotKeyAsksOnItsKeyDownAndItsPassDrawsAsAnyOther) {
   window.push(EventKind::Close);
   runMainLoop(window, keys, recordingSteps());
 
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"ask", "draw", "move", "draw", "move", "draw",
-                                                    "move", "ask", "draw", "move", "destroy",
-                                                    "postQuit"}));
+  EXPECT_EQ(window.calls,
+            (std::vector<std::string>{"ask", "draw", "move", "draw", "move", "draw", "move", "ask",
+                                      "draw", "move", "destroy", "postQuit"}));
 }
 
 TEST_F(LoopOrder, WithoutAScreenshotStepTheKeyIsAnOrdinaryKey) {

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flight_wait.h"
@@ -48,7 +48,7 @@ class ScreenshotOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
     demo.emplace(std::vector<test_support::EnvironmentChange>{{"DISPLAY", xvfb.display()},
-                                                                {"SDL_VIDEODRIVER", std::nullopt}},
+                                                              {"SDL_VIDEODRIVER", std::nullopt}},
                  test_support::demoBinary(), scratch.path().string());
     ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
     driver.focusWindow();

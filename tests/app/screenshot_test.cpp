@@ -145,9 +145,10 @@ TEST_F(ScreenshotsInGl, TheFrameDrawnIsSavedAsItWasDrawnAndNamedOnStdout) {
   save(screenshots, camera, 5);
 
   EXPECT_EQ(err, "");
-  EXPECT_EQ(out, "opengl-sample-7-1.png\n"
-                 "city-snapshot --seed 7 --size 64x48 --offset 20,20,-300 --angles 0,0.200000003,0 "
-                 "--frames 5 --out opengl-sample-7-1-snapshot.png\n");
+  EXPECT_EQ(out,
+            "opengl-sample-7-1.png\n"
+            "city-snapshot --seed 7 --size 64x48 --offset 20,20,-300 --angles 0,0.200000003,0 "
+            "--frames 5 --out opengl-sample-7-1-snapshot.png\n");
   const DecodedPng png = readPng("opengl-sample-7-1.png");
   ASSERT_TRUE(png.ok) << png.message;
   ASSERT_EQ(png.width, Width);
@@ -223,8 +224,9 @@ TEST_F(ScreenshotsInGl, AFolderThatCannotTakeTheFileGivesOneLineAndTheRunGoesOn)
   Screenshots screenshots(Seed);
   save(screenshots);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(err, "opengl-sample: screenshot: cannot write 'opengl-sample-7-1.png': "
-                 "No such file or directory\n");
+  EXPECT_EQ(err,
+            "opengl-sample: screenshot: cannot write 'opengl-sample-7-1.png': "
+            "No such file or directory\n");
   fs::create_directory(scratch.path());
   ASSERT_EQ(chdir(scratch.path().c_str()), 0);
   save(screenshots);

@@ -46,7 +46,7 @@ class DemoSessionEnd : public ::testing::Test {
     xvfb.emplace();
     driver.emplace(xvfb->display());
     demo.emplace(std::vector<test_support::EnvironmentChange>{{"DISPLAY", xvfb->display()},
-                                                                {"SDL_VIDEODRIVER", std::nullopt}},
+                                                              {"SDL_VIDEODRIVER", std::nullopt}},
                  test_support::demoBinary(), scratch.path().string());
     ASSERT_TRUE(driver->waitForWindow(Title, WindowPolls)) << demo->standardError();
   }
@@ -107,7 +107,8 @@ TEST_F(DemoSessionEnd, SighupSigtermAndSigintEndTheRunLikeAClose) {
 
 TEST_F(DemoSessionEnd, ASighupIgnoredFromTheStartStaysIgnored) {
   // As nohup starts a program: the demo inherits the ignored SIGHUP.
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore = {};
+  struct sigaction before = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGHUP, &ignore, &before);
   start();

@@ -90,8 +90,9 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
   void SetUp() override {
     if (GetParam() == Manager::Openbox) startOpenbox();
     if (GetParam() == Manager::SilentClaim) claimFrameReports(xvfb.display());
-    demo.emplace(std::vector<test_support::EnvironmentChange>{
-        {"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}, {"SAMPLE_EXIT_REPORT", "1"}});
+    demo.emplace(std::vector<test_support::EnvironmentChange>{{"DISPLAY", xvfb.display()},
+                                                              {"SDL_VIDEODRIVER", std::nullopt},
+                                                              {"SAMPLE_EXIT_REPORT", "1"}});
     ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
     window = outputOf("DISPLAY=" + xvfb.display() + " xdotool search --onlyvisible --name '^" +
                       Title + "$' 2>/dev/null");
@@ -180,12 +181,16 @@ TEST_P(WindowUnderManager, FrameAndClientAreTogether800x600AndClosingEndsWithCod
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowUnderManager,
-                         ::testing::Values(Manager::Nothing, Manager::Openbox, Manager::SilentClaim),
+                         ::testing::Values(Manager::Nothing, Manager::Openbox,
+                                           Manager::SilentClaim),
                          [](const ::testing::TestParamInfo<Manager>& info) {
                            switch (info.param) {
-                             case Manager::Nothing: return "NoManager";
-                             case Manager::Openbox: return "Openbox";
-                             case Manager::SilentClaim: return "ManagerThatNeverReports";
+                             case Manager::Nothing:
+                               return "NoManager";
+                             case Manager::Openbox:
+                               return "Openbox";
+                             case Manager::SilentClaim:
+                               return "ManagerThatNeverReports";
                            }
                            return "";
                          });

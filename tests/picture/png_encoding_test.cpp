@@ -30,10 +30,10 @@ Picture gradient() {
 }
 
 DecodedPng decode(const std::string& bytes) {
-  const std::string path =
-      (fs::temp_directory_path() / ("png-encoding-" + std::to_string(::getpid()) + ".png")).string();
+  const fs::path path =
+      fs::temp_directory_path() / ("png-encoding-" + std::to_string(::getpid()) + ".png");
   std::ofstream(path, std::ios::binary) << bytes;
-  DecodedPng decoded = readPng(path);
+  DecodedPng decoded = readPng(path.string());
   fs::remove(path);
   return decoded;
 }

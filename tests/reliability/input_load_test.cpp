@@ -1,10 +1,11 @@
 // The real binary under a flood of X key events (XTest, eight keys pressed
 // and released in turn, a fraction of a millisecond apart): the demo takes
-// one event per frame, so the flood queues up. A SIGTERM after it ends the run within a second; a close in the middle
-// of it is reached in input order (after every event before it) and the run
-// then ends at once; and once SDL's queue has overflowed and dropped the
-// key-ups of keys that were held, no released key is left held (the exit
-// report, SAMPLE_EXIT_REPORT, lists the held keys).
+// one event per frame, so the flood queues up. A SIGTERM after it ends the
+// run within a second; a close in the middle of it is reached in input order
+// (after every event before it) and the run then ends at once; and once
+// SDL's queue has overflowed and dropped the key-ups of keys that were held,
+// no released key is left held (the exit report, SAMPLE_EXIT_REPORT, lists
+// the held keys).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@
 #include <string>
 #include <thread>
 
+#include "flight_wait.h"
 #include "support/demo_process.h"
 #include "support/exit_report_line.h"
-#include "flight_wait.h"
 #include "support/xvfb_server.h"
 #include "x_driver.h"
 
@@ -53,8 +54,9 @@ constexpr int DrainLimitMilliseconds = 120000;
 class DemoUnderFlood : public ::testing::Test {
  protected:
   void SetUp() override {
-    demo.emplace(std::vector<test_support::EnvironmentChange>{
-        {"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}, {"SAMPLE_EXIT_REPORT", "1"}});
+    demo.emplace(std::vector<test_support::EnvironmentChange>{{"DISPLAY", xvfb.display()},
+                                                              {"SDL_VIDEODRIVER", std::nullopt},
+                                                              {"SAMPLE_EXIT_REPORT", "1"}});
     ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
     driver.focusWindow();
     driver.sync();

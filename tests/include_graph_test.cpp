@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 // entry, geometry and random the value types at the bottom.
 const std::map<std::string, std::set<std::string>> AllowedArrows = {
     {"app", {"render", "city", "building", "texture", "random", "geometry", "gl", "platform",
-             "cli", "system"}},
-    {"render", {"city", "building", "texture", "random", "geometry", "gl"}},
+             "cli", "system", "picture"}},
+    {"render", {"city", "building", "texture", "random", "geometry", "gl", "picture"}},
     {"city", {"building", "random", "geometry"}},
     {"building", {"texture", "random", "geometry", "gl"}},
     {"texture", {"random", "geometry", "gl"}},
     {"gl", {}},
+    {"picture", {}},
     {"platform", {}},
     {"random", {}},
     {"geometry", {}},
@@ -36,7 +37,7 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
 };
 
 // The only files that may see the GL headers besides render/ and app/, and
-// the only one that may see SDL's.
+// the only one that may see SDL's and Xlib's.
 const std::set<std::string> GlFilesBelowRender = {"gl/gl_api.h", "gl/gl_api.cpp",
                                                   "texture/upload.cpp", "building/drawing.cpp"};
 const std::set<std::string> GlFolders = {"render", "app"};
@@ -131,10 +132,13 @@ TEST_F(IncludeGraph, OnlyTheDrawingFilesSeeTheGl) {
   }
 }
 
-TEST_F(IncludeGraph, OnlyTheSdlBackendSeesSdl) {
-  for (const Include& include : includes)
-    if (include.system && include.header.rfind("SDL", 0) == 0 && include.file != SdlFile)
-      ADD_FAILURE() << where(include) << ": SDL belongs to " << SdlFile << " alone";
+TEST_F(IncludeGraph, OnlyTheSdlBackendSeesSdlOrXlib) {
+  for (const Include& include : includes) {
+    const bool platformHeader =
+        include.header.rfind("SDL", 0) == 0 || include.header.rfind("X11/", 0) == 0;
+    if (include.system && platformHeader && include.file != SdlFile)
+      ADD_FAILURE() << where(include) << ": SDL and Xlib belong to " << SdlFile << " alone";
+  }
 }
 
 }  // namespace

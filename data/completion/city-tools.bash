@@ -6,7 +6,7 @@ _city_tool_options()
 {
     case $1 in
         city-snapshot)
-            echo --out --seed --size --offset --angles --keys --frames --progress --help --version ;;
+            echo --out --seed --size --offset --angles --keys --frames --angles-before --progress --help --version ;;
         city-export)
             echo --out --seed --help --version ;;
     esac
@@ -40,7 +40,7 @@ _city_tool()
                     compgen -f -X "!*.$extension" -- "$cur"
                 done)
             return ;;
-        --seed|--size|--offset|--angles|--keys|--frames|--progress)
+        --seed|--size|--offset|--angles|--keys|--frames|--angles-before|--progress)
             return ;;
     esac
     [[ $cur == -* || -z $cur ]] &&

@@ -10,6 +10,7 @@
 #include "app/exit_report.h"
 #include "app/gl_context.h"
 #include "app/key_table.h"
+#include "app/screenshot.h"
 #include "app/shell.h"
 #include "city/city.h"
 #include "cli/arguments.h"
@@ -27,7 +28,7 @@ namespace {
 KeyTable* keyTable = nullptr;
 City* city = nullptr;
 Camera camera;
-// Only the exit report (a test diagnostic) reads it.
+// Read by the exit report (a test diagnostic) and the screenshot key.
 uint64_t framesDrawn = 0;
 
 // --help and --version: the text on standard output, which must take it.
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
     std::string failure;
     const platform::WindowRequest request{MainWindowTitle, MainWindowWidth, MainWindowHeight,
                                           platform::WindowMode::RealWindow, {},
-                                          options.fullscreen};
+                                          options.fullscreen,
+                                          /*stopSignalsClose=*/true,
+                                          reportLostDisplay};
     std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
     if (!window) return reportFailure(failure);
     failure = initGL(*window);
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
     const uint32_t seed = options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr));
     std::printf("seed %u\n", seed);
     std::fflush(stdout);
+    Screenshots screenshots(seed);
     // The planes are never read again once uploaded.
     GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
     city = new City(seed, display);
@@ -78,10 +82,12 @@ int main(int argc, char** argv) {
     runMainLoop(*window, *keyTable,
                 {[&] {
                    drawFrame(*city, camera);
+                   screenshots.frameDrawn(camera, framesDrawn);
                    window->swapBuffers();
                    ++framesDrawn;
                  },
-                 [] { applyCameraKeys(camera, *keyTable); }});
+                 [] { applyCameraKeys(camera, *keyTable); },
+                 [&] { screenshots.ask(); }});
 
     if (exitReportWanted()) printExitReport(*keyTable, *window, framesDrawn);
     window->release();

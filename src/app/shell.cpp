@@ -1,5 +1,8 @@
 #include "app/shell.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "gl/gl_api.h"
@@ -13,6 +16,26 @@ constexpr uint32_t KeyCodeCount = 256;
 
 void setKey(KeyTable& keys, uint32_t code, uint8_t held) {
   if (code < KeyCodeCount) keys.flags[code] = held;
+}
+
+// Takes this pass's event, if there is one: a stop signal before anything
+// queued. Returns false when the quit has come.
+bool handleNextEvent(platform::Window& window, KeyTable& keys, const FrameSteps& steps,
+                     bool& closed) {
+  using platform::EventKind;
+  if (!closed && window.stopRequested()) {
+    windowProc(window, keys, {EventKind::Close, 0});
+    closed = true;
+    return true;
+  }
+  if (!window.hasEvent()) return true;
+  const platform::Event event = window.takeEvent();
+  if (event.kind == EventKind::Quit) return false;
+  windowProc(window, keys, event);
+  if (event.kind == EventKind::Close) closed = true;
+  const bool screenshot = event.kind == EventKind::KeyDown && event.keyCode == ScreenshotKey;
+  if (screenshot && !closed && steps.askScreenshot) steps.askScreenshot();
+  return true;
 }
 
 }  // namespace
@@ -53,12 +76,9 @@ void showWindow(platform::Window& window, KeyTable& keys) {
 }
 
 void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& steps) {
-  for (;;) {
-    if (window.hasEvent()) {
-      const platform::Event event = window.takeEvent();
-      if (event.kind == platform::EventKind::Quit) return;
-      windowProc(window, keys, event);
-    }
+  bool closed = false;
+  while (handleNextEvent(window, keys, steps, closed)) {
+    if (closed) continue;
     steps.drawFrame();
     steps.applyCameraKeys();
   }
@@ -67,4 +87,16 @@ void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& ste
 int32_t reportFailure(const std::string& failure) {
   std::fprintf(stderr, "opengl-sample: %s\n", failure.c_str());
   return ExitFailed;
+}
+
+void reportLostDisplay(const char* what) {
+  // The whole line in one write(): this runs in the middle of whatever call
+  // found the connection gone, a stdio one among them.
+  char line[512];
+  const int length = std::snprintf(line, sizeof line, "opengl-sample: %s\n", what);
+  if (length > 0) {
+    const size_t size = std::min(static_cast<size_t>(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
+  }
+  _exit(ExitFailed);
 }

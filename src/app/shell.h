@@ -9,16 +9,23 @@
 #include "app/key_table.h"
 #include "platform/window.h"
 
-constexpr int32_t ExitClosed = 1;  // the window was closed (or SIGINT/SIGTERM)
-constexpr int32_t ExitFailed = 2;  // start-up failed; one line on stderr says why
+constexpr int32_t ExitClosed = 1;  // the window was closed (or SIGINT, SIGTERM, SIGHUP)
+constexpr int32_t ExitFailed = 2;  // start-up failed, or the display was lost; one line on
+                                   // stderr says why
 constexpr int32_t MainWindowWidth = 800;
 constexpr int32_t MainWindowHeight = 600;
 extern const char* const MainWindowTitle;
+
+// The Win32 virtual-key code of F12, the screenshot key.
+constexpr uint32_t ScreenshotKey = 0x7B;
 
 // What one pass of the loop does after handling its event.
 struct FrameSteps {
   std::function<void()> drawFrame;        // draws and presents one frame
   std::function<void()> applyCameraKeys;  // moves the camera by the held keys
+  // The screenshot key went down: the frame this pass draws is to be saved
+  // (none: the key is an ordinary key).
+  std::function<void()> askScreenshot = nullptr;
 };
 
 // Handles one event: Close destroys the window (the Destroy that follows
@@ -35,13 +42,20 @@ void resizeViewport(platform::Window& window);
 // the GL context current.
 void showWindow(platform::Window& window, KeyTable& keys);
 
-// The main loop. Every pass: if an event waits, take exactly one (the Quit
-// event ends the loop at once) and hand it to windowProc; then
+// The main loop. Every pass: if a stop signal has come, take it as a Close
+// ahead of any waiting event; else, if an event waits, take exactly one (the
+// Quit event ends the loop at once) and hand it to windowProc, and on the
+// screenshot key's KeyDown run steps.askScreenshot(); then
 // steps.drawFrame(), then steps.applyCameraKeys(). No timer, no sleep: it
-// runs as fast as the frames are drawn. Passes after the window is
-// destroyed and before the quit is taken still draw (into nothing: the
-// window's swaps are ignored by then) and move the camera.
+// runs as fast as the frames are drawn. Once a Close is handled the window
+// is gone: the passes that take the events left up to the quit (that of the
+// Close included) draw nothing and move nothing.
 void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& steps);
 
 // Prints "opengl-sample: <failure>" as one line on stderr; returns ExitFailed.
 int32_t reportFailure(const std::string& failure);
+
+// For platform::WindowRequest::lostDisplay: writes "opengl-sample: <what>"
+// on stderr and ends the process with ExitFailed at once, without unwinding
+// or running exit handlers (the display's connection is gone).
+[[noreturn]] void reportLostDisplay(const char* what);

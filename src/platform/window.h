@@ -46,6 +46,10 @@ enum class WindowMode : uint8_t {
   Offscreen,
 };
 
+// Told, never to return, that the connection to the display server is lost;
+// `what` is one line saying so.
+using LostDisplayHandler = void (*)(const char* what);
+
 struct WindowRequest {
   const char* title = "";
   // Outer size where the platform reports its frame, else the client size.
@@ -55,9 +59,12 @@ struct WindowRequest {
   PixelFormatRequest pixelFormat;
   // Fill the desktop instead: the drawable takes the desktop's size.
   bool fullscreen = false;
-  // SIGINT and SIGTERM arrive as a Close. Off for a program that stops on
-  // them itself: the layer then leaves the signals alone.
+  // SIGINT, SIGTERM and SIGHUP (each unless ignored from the start) are
+  // taken by the layer and reported by Window::stopRequested(). Off for a
+  // program that stops on them itself: the layer then leaves them alone.
   bool stopSignalsClose = true;
+  // None: the platform's own reaction (Xlib prints a line and exits).
+  LostDisplayHandler lostDisplay = nullptr;
 };
 
 class Window {
@@ -71,14 +78,24 @@ class Window {
   // The operations below have neutral defaults, so that a window made for a
   // test implements only what the test drives.
 
-  // Maps the window, which is created hidden.
+  // Maps the window, which is created hidden. Where a window manager frames
+  // it, waits a moment for the frame's size and fits frame and client
+  // together into the requested size.
   virtual void show() {}
   // Non-blocking: true when an event is waiting.
   virtual bool hasEvent() { return false; }
-  // Takes exactly one event, waiting for one if none is there yet.
+  // Takes exactly one event, waiting for one if none is there yet. Events
+  // the platform's queue had no room for are not lost for good: where they
+  // were, come a KeyUp for each key they left released and a Close if they
+  // held one.
   virtual Event takeEvent() { return {}; }
   // Queues Quit behind the events already waiting.
   virtual void postQuit() {}
+  // True once SIGINT, SIGTERM or SIGHUP has come. Not an event: the shell
+  // looks at it every pass, ahead of the queued input; the input that came
+  // before the signal is still queued then, ahead of anything the stop
+  // brings about.
+  virtual bool stopRequested() { return false; }
   // Removes the window from the screen; the GL context and its drawable stay
   // valid until release(), so nothing ever draws into a vanished surface.
   virtual void destroy() {}

@@ -108,9 +108,17 @@ int linkUnnamed(int descriptor, const std::string& name) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : given(path), target(path) {
+OutputFile::OutputFile(const std::string& path, Existing existing)
+    : given(path), target(path), existing(existing) {
   if (path.empty()) throw RefusedTarget(cannotWrite(path, "the path is empty"));
-  followToTarget();
+  if (existing == Existing::Keep) {
+    struct stat status;
+    if (::lstat(target.c_str(), &status) == 0) throw NameTaken(cannotWrite(given, std::strerror(EEXIST)));
+    if (errno != ENOENT) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
+    if (target.back() == '/') throw RefusedTarget(cannotWrite(given, "it is a folder"));
+  } else {
+    followToTarget();
+  }
   folder = folderOf(target);
   try {
     createTemporary();
@@ -218,17 +226,34 @@ void OutputFile::commit() {
   if (namedTemporary.empty()) {
     linkUnnamedIntoPlace();
   } else {
-    closeTemporary();
-    if (::rename(namedTemporary.c_str(), target.c_str()) != 0) fail(errno);
-    rememberTemporaryFile(nullptr);
+    linkNamedIntoPlace();
   }
   committed = true;
   finishStopHandling();
 }
 
+void OutputFile::linkNamedIntoPlace() {
+  closeTemporary();
+  if (existing == Existing::Replace) {
+    if (::rename(namedTemporary.c_str(), target.c_str()) != 0) fail(errno);
+  } else {
+    // A link, unlike a rename, never replaces what took the name meanwhile.
+    if (::link(namedTemporary.c_str(), target.c_str()) != 0) {
+      if (errno == EEXIST) throw NameTaken(cannotWrite(given, std::strerror(EEXIST)));
+      fail(errno);
+    }
+    ::unlink(namedTemporary.c_str());
+  }
+  rememberTemporaryFile(nullptr);
+  namedTemporary.clear();
+}
+
 void OutputFile::linkUnnamedIntoPlace() {
   if (!targetExists) {
     const int error = linkUnnamed(descriptor, target);
+    if (error == EEXIST && existing == Existing::Keep) {
+      throw NameTaken(cannotWrite(given, std::strerror(EEXIST)));
+    }
     if (error == 0) {
       try {
         closeTemporary();

@@ -10,6 +10,8 @@
 //   writing.
 // - The new file keeps the old one's permission bits (and its owner, where
 //   the process may give it away); a new file gets 0666 less the umask.
+// - Made with Existing::Keep, it only ever creates: a name that exists (a
+//   link too, dangling or not) is taken and stays as it is (NameTaken).
 // - It is written to an unnamed temporary file (O_TMPFILE) in the target's
 //   folder, which leaves nothing behind whatever ends the process, and is
 //   linked into place only when whole and synced. Where the filesystem has
@@ -23,6 +25,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -42,12 +45,23 @@ class WriteFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Existing::Keep found the name taken, before writing or when linking the
+// finished file into place: nothing is written. "cannot write 'PATH': File
+// exists".
+class NameTaken : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What becomes of a file that is already there under the name.
+enum class Existing : uint8_t { Replace, Keep };
+
 class OutputFile {
  public:
   // Checks the target and creates the temporary file at once, so a path
   // that cannot be written is known before any work is done. Throws
-  // RefusedTarget.
-  explicit OutputFile(const std::string& path);
+  // RefusedTarget, or NameTaken with Existing::Keep.
+  explicit OutputFile(const std::string& path, Existing existing = Existing::Replace);
   // Without commit(): the temporary file goes, the target stays as it was.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -55,8 +69,8 @@ class OutputFile {
 
   // Throws WriteFailure.
   void write(const void* data, size_t size);
-  // Syncs the file and gives it the target's name. Throws WriteFailure;
-  // nothing has changed then. Once the name is given, the stop signals no
+  // Syncs the file and gives it the target's name. Throws WriteFailure (or
+  // NameTaken); nothing has changed then. Once the name is given, the stop signals no
   // longer end the process (finishStopHandling): the file is written.
   void commit();
 
@@ -71,6 +85,7 @@ class OutputFile {
   void createNamedTemporary();
   void copyOwnerAndMode();
   void linkUnnamedIntoPlace();
+  void linkNamedIntoPlace();
   void closeTemporary();
   void discard();
   [[noreturn]] void fail(int error) const;
@@ -78,6 +93,7 @@ class OutputFile {
   std::string given;
   std::string target;
   std::string folder;
+  Existing existing = Existing::Replace;
   bool targetExists = false;
   uid_t oldOwner = 0;
   gid_t oldGroup = 0;

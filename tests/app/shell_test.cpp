@@ -123,16 +123,18 @@ TEST_F(MainLoop, TakesOneEventPerPassAndTheQuitOnlyAfterThoseAheadOfIt) {
   runMainLoop(window, keys, steps());
 
   // Close on pass 4 queues the quit behind the key-up and the other event;
-  // the pass that takes the quit draws nothing.
-  ASSERT_EQ(passes.size(), 6u);
-  const size_t waiting[] = {5, 4, 3, 3, 2, 1};
-  const uint8_t held[] = {1, 1, 1, 1, 0, 0};
+  // from that pass on nothing is drawn, and the pass that takes the quit
+  // ends the loop.
+  ASSERT_EQ(passes.size(), 3u);
+  const size_t waiting[] = {5, 4, 3};
+  const uint8_t held[] = {1, 1, 1};
   for (size_t i = 0; i < passes.size(); ++i) {
     EXPECT_EQ(passes[i].eventsWaiting, waiting[i]) << "pass " << i + 1;
     EXPECT_EQ(passes[i].wHeld, held[i]) << "pass " << i + 1;
     EXPECT_EQ(passes[i].framesSoFar, static_cast<int>(i + 1)) << "frame before camera, pass " << i + 1;
   }
   EXPECT_TRUE(window.queue.empty());
+  EXPECT_EQ(keys.isHeld('W'), 0);
   EXPECT_EQ(window.defaultHandled, 1);
 }
 
@@ -143,25 +145,25 @@ TEST_F(MainLoop, DrawsAFrameOnEveryPassWithOrWithoutAnEvent) {
     if (pass == 10) window.push(EventKind::Close);
   };
   runMainLoop(window, keys, steps());
-  ASSERT_EQ(passes.size(), 11u);
-  EXPECT_EQ(frames, 11);
+  ASSERT_EQ(passes.size(), 10u);
+  EXPECT_EQ(frames, 10);
   for (const Pass& pass : passes) EXPECT_EQ(pass.wHeld, 1);
-  // Pass 11 handles the close; the quit it posts is taken on pass 12, which
-  // ends the loop before drawing.
+  // Pass 11 handles the close and draws nothing; the quit it posts is taken
+  // on pass 12, which ends the loop.
   const std::vector<std::string> lastCalls(window.calls.end() - 3, window.calls.end());
-  EXPECT_EQ(lastCalls, (std::vector<std::string>{"destroy", "postQuit", "swap after destroy"}));
+  EXPECT_EQ(lastCalls, (std::vector<std::string>{"swap", "destroy", "postQuit"}));
 }
 
-TEST_F(MainLoop, PassesBetweenDestroyAndQuitStillDrawAndMoveTheCamera) {
+TEST_F(MainLoop, PassesFromTheCloseToTheQuitTakeTheEventsButDrawAndMoveNothing) {
   window.push(EventKind::Close);
   window.keyDown('W');
-  window.keyDown('W');
+  window.keyUp('A');
   runMainLoop(window, keys, steps());
-  ASSERT_EQ(passes.size(), 3u);
-  EXPECT_EQ(passes[1].wHeld, 1);
-  EXPECT_EQ(passes[2].wHeld, 1);
-  // The frame of the pass that closed comes after the destroy too.
-  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "swap after destroy"), 3);
+  EXPECT_TRUE(passes.empty());
+  EXPECT_EQ(frames, 0);
+  EXPECT_EQ(keys.isHeld('W'), 1);
+  EXPECT_TRUE(window.queue.empty());
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"destroy", "postQuit"}));
 }
 
 TEST_F(MainLoop, AQuitAlreadyWaitingEndsTheLoopWithoutAFrame) {

@@ -1,10 +1,11 @@
 // The SDL backend in its offscreen mode, seen through the neutral window it
 // is created as: real SDL events pushed onto its queue and what hasEvent()
 // and takeEvent() make of them (key codes, translation, one event at a
-// time, unused events never queued, the quit behind what waits, signals as
-// a close), destroying the window, and the drawable.
+// time, unused events never queued, the quit behind what waits, stop
+// signals beside the queue), destroying the window, and the drawable.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <csignal>
 #include <memory>
@@ -103,7 +104,7 @@ TEST_F(OffscreenEvents, WhatTheShellIsTold) {
       {"system key: Alt itself", keyEvent(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT), EventKind::Other, 0},
       {"a key-up with Alt still releases", keyEvent(SDL_KEYUP, SDLK_w, KMOD_LALT), EventKind::KeyUp, 'W'},
       {"a key without a code", keyEvent(SDL_KEYDOWN, SDLK_AUDIOPLAY), EventKind::Other, 0},
-      {"SIGINT, SIGTERM", eventOfType(SDL_QUIT), EventKind::Close, 0},
+      {"SDL's quit", eventOfType(SDL_QUIT), EventKind::Close, 0},
       {"the window manager's close", windowEvent(SDL_WINDOWEVENT_CLOSE), EventKind::Close, 0},
       {"size changed", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), EventKind::Size, 0},
       {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), EventKind::Size, 0},
@@ -169,13 +170,37 @@ TEST_F(OffscreenEvents, ThePostedQuitComesBehindTheEventsAlreadyWaiting) {
   EXPECT_EQ(window->takeEvent().kind, EventKind::KeyUp);
 }
 
-TEST_F(OffscreenEvents, SigintAndSigtermArriveAsAClose) {
-  for (int signal : {SIGINT, SIGTERM}) {
-    ASSERT_EQ(std::raise(signal), 0);
-    ASSERT_TRUE(window->hasEvent()) << signal;
-    EXPECT_EQ(window->takeEvent().kind, EventKind::Close) << signal;
-    EXPECT_FALSE(window->hasEvent()) << signal;
+// SDL's own handlers are off (they would queue the signal behind the
+// input): the layer takes the stop signals and reports them beside the
+// queue, which they never enter.
+TEST_F(OffscreenEvents, StopSignalsAreReportedAheadOfTheQueueNotQueued) {
+  push(keyEvent(SDL_KEYDOWN, SDLK_w));
+  EXPECT_FALSE(window->stopRequested());
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ASSERT_EQ(std::raise(signal), 0) << signal;
+    EXPECT_TRUE(window->stopRequested()) << signal;
   }
+  ASSERT_TRUE(window->hasEvent());
+  EXPECT_EQ(window->takeEvent().kind, EventKind::KeyDown);
+  EXPECT_FALSE(window->hasEvent());
+}
+
+// A program that stops on its signals itself gets them left alone.
+TEST(OffscreenWindow, WithoutStopSignalsCloseTheSignalsKeepTheirActions) {
+  platform::WindowRequest request{"signals", 64, 64, platform::WindowMode::Offscreen, {}};
+  request.stopSignalsClose = false;
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction before[3] = {};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(sigaction(signals[i], nullptr, &before[i]), 0);
+  std::string failure;
+  const std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
+  ASSERT_NE(window, nullptr) << failure;
+  for (int i = 0; i < 3; ++i) {
+    struct sigaction after {};
+    ASSERT_EQ(sigaction(signals[i], nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before[i].sa_handler) << signals[i];
+  }
+  EXPECT_FALSE(window->stopRequested());
 }
 
 // The backend's SDL window is the one its GL context is current on.

@@ -17,6 +17,8 @@
 #include <string>
 
 #include "storm_plan.h"
+#include "support/exit_report_line.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/x_driver.h"
 #include "support/xvfb_server.h"
@@ -24,10 +26,13 @@
 namespace {
 
 using test_support::Command;
+using test_support::ExitReport;
+using test_support::parseExitReport;
 using test_support::Process;
 using test_support::ProcessEnd;
 
 const char* const Title = "OpenGL Sample";
+
 constexpr uint32_t StormSeed = 20261222;
 // Watchdogs against a hang, not measurements. The demo takes one event per
 // frame, so draining the storm takes some tens of thousands of frames.
@@ -44,47 +49,21 @@ const unsigned long Remapped[][2] = {
     {XK_y, 0x101F600},  // U+1F600
 };
 
-struct ExitReport {
-  bool found = false;
-  uint64_t frames = 0;
-  std::set<uint32_t> heldKeys;
-  int viewport[4] = {-1, -1, -1, -1};
-  int drawable[2] = {-1, -1};
-};
-
-// "opengl-sample: exit report: frames F; held keys C ...; viewport X Y W H; drawable W H"
-ExitReport parseExitReport(const std::string& line) {
-  ExitReport report;
-  const std::string prefix = "opengl-sample: exit report: frames ";
-  if (line.rfind(prefix, 0) != 0) return report;
-  const size_t keysAt = line.find("; held keys");
-  const size_t viewportAt = line.find("; viewport ");
-  if (keysAt == std::string::npos || viewportAt == std::string::npos) return report;
-  report.frames = std::stoull(line.substr(prefix.size(), keysAt - prefix.size()));
-  const std::string keys = line.substr(keysAt + 11, viewportAt - keysAt - 11);
-  size_t at = 0;
-  while (at < keys.size()) {
-    size_t used = 0;
-    report.heldKeys.insert(static_cast<uint32_t>(std::stoul(keys.substr(at), &used)));
-    at += used;
-  }
-  report.found = std::sscanf(line.c_str() + viewportAt, "; viewport %d %d %d %d; drawable %d %d",
-                             &report.viewport[0], &report.viewport[1], &report.viewport[2],
-                             &report.viewport[3], &report.drawable[0], &report.drawable[1]) == 6;
-  return report;
-}
-
 TEST(EventStorm, TheShellSurvivesAndEndsWithTheRightKeysAndViewport) {
   test_support::XvfbServer xvfb;
   test_support::XDriver driver(xvfb.display());
   for (const auto& [keysym, character] : Remapped) driver.mapKeycode(driver.keycodeOf(keysym), character);
   driver.sync();
 
-  Process demo(Command{test_support::demoBinary(),
-                       {},
-                       {{"DISPLAY", xvfb.display()},
-                        {"SDL_VIDEODRIVER", std::nullopt},
-                        {"SAMPLE_EXIT_REPORT", "1"}}});
+  // The storm presses F12 too: its screenshots go to a folder of their own.
+  const test_support::ScratchFolder folder{"storm"};
+  Command command{test_support::demoBinary(),
+                  {},
+                  {{"DISPLAY", xvfb.display()},
+                   {"SDL_VIDEODRIVER", std::nullopt},
+                   {"SAMPLE_EXIT_REPORT", "1"}}};
+  command.workingDirectory = folder.path().string();
+  Process demo(command);
   ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo.standardError();
   driver.focusWindow();
 

@@ -31,6 +31,7 @@ class CountingWindow : public platform::Window {
   bool hasEvent() override { return window.hasEvent(); }
   platform::Event takeEvent() override { return window.takeEvent(); }
   void postQuit() override { window.postQuit(); }
+  bool stopRequested() override { return window.stopRequested(); }
   void destroy() override { window.destroy(); }
   int32_t defaultHandling(const platform::Event& e) override { return window.defaultHandling(e); }
   std::string createGlContext() override { return window.createGlContext(); }

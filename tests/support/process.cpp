@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -147,6 +148,7 @@ ProcessEnd endOf(int status) {
     const rlimit value{limit.value, limit.value};
     if (setrlimit(static_cast<__rlimit_resource_t>(limit.resource), &value) != 0) fail();
   }
+  if (!command.workingDirectory.empty() && chdir(command.workingDirectory.c_str()) != 0) fail();
   execve(path, argv, envp);
   fail();
   _exit(127);
@@ -175,7 +177,8 @@ std::ostream& operator<<(std::ostream& out, const ProcessEnd& end) { return out 
 
 Process::Process(Command command) {
   std::vector<std::string> variables = environmentWith(command.environment);
-  const std::string path = resolved(command.program, variables);
+  std::string path = resolved(command.program, variables);
+  if (!command.workingDirectory.empty()) path = std::filesystem::absolute(path).string();
   std::vector<std::string> words{command.program};
   words.insert(words.end(), command.arguments.begin(), command.arguments.end());
   const std::vector<char*> argv = pointersTo(words);

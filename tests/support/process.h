@@ -4,6 +4,7 @@
 // (standard output and error captured byte for byte in files, so a binary
 // stream such as a PNG arrives whole, or closed, a file, a terminal),
 // resource limits, signals it starts with ignored and signals sent to it,
+// the folder it starts in,
 // and a bounded wait for its end (a watchdog against a hang, never a
 // measurement).
 //
@@ -93,6 +94,9 @@ struct Command {
   // job with SIGINT ignored. Every other starts with its default action and
   // unblocked, whatever this process does with it.
   std::vector<int> ignoredSignals;
+  // The folder the program starts in; empty: the runner's own. A relative
+  // program path and stream file paths are still taken from the runner's.
+  std::string workingDirectory;
 };
 
 struct ProcessEnd {

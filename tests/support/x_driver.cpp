@@ -159,6 +159,11 @@ void XDriver::clientSize(int& width, int& height) {
   height = attributes.height;
 }
 
+bool XDriver::viewable() {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 WindowPicture XDriver::capture() {
   int width = 0, height = 0;
   clientSize(width, height);

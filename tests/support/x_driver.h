@@ -70,6 +70,10 @@ class XDriver {
 
   // The window's client size as the server has it now.
   void clientSize(int& width, int& height);
+  // Whether the window is on screen now, as the server has it.
+  bool viewable();
+  // The X id of the window driven, for X's command-line tools (xprop -id).
+  unsigned long windowId() const { return window; }
   // The whole client area as it is on the screen now; empty when the window
   // cannot be read (not viewable).
   WindowPicture capture();

@@ -9,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "common/tool_main.h"
+#include "picture/picture.h"
 #include "snapshot/snapshot.h"
 #include "system/output_file.h"
 #include "system/standard_output.h"
@@ -55,7 +56,7 @@ int run(int argc, char** argv) {
   }
   // The picture's bytes are all that standard output may carry then.
   const uint32_t seed = tool::seedOrClock(options.seed, toStandardOutput ? stderr : stdout);
-  const std::string png = snapshot::encodePng(snapshot::takeSnapshot(options, seed));
+  const std::string png = encodePng(snapshot::takeSnapshot(options, seed));
   if (toStandardOutput) {
     writeToStandardOutput(png);
   } else {

@@ -11,6 +11,7 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/picture_readback.h"
 #include "render/progress.h"
 
 namespace snapshot {
@@ -49,6 +50,18 @@ std::unique_ptr<platform::Window> openContext(const SnapshotOptions& options) {
   }
 }
 
+// The camera of the frames before the picture: the picture's, turned as
+// --angles-before says.
+Camera cameraBefore(const Camera& camera, const SnapshotOptions& options) {
+  Camera before = camera;
+  if (options.anglesBefore) {
+    before.angleX = (*options.anglesBefore)[0];
+    before.angleY = (*options.anglesBefore)[1];
+    before.angleZ = (*options.anglesBefore)[2];
+  }
+  return before;
+}
+
 }  // namespace
 
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
@@ -63,8 +76,9 @@ Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
     Camera camera;
     placeCamera(camera, options);
     holdKeys(camera, options.keys);
+    const Camera before = cameraBefore(camera, options);
     for (uint32_t frame = 0; frame < options.frames; ++frame) {
-      drawFrame(city, camera);
+      drawFrame(city, before);
       window->swapBuffers();
     }
     drawFrame(city, camera);

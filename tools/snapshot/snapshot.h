@@ -1,14 +1,15 @@
 #pragma once
 #include <cstdint>
 
-#include "snapshot/picture.h"
+#include "picture/picture.h"
 #include "snapshot/snapshot_options.h"
 
 namespace snapshot {
 
 // Generates the city of `seed` offscreen and draws what the options ask for:
 // the progress screen, or the camera placed, the held keys applied pass by
-// pass, `frames` frames and then the frame that is returned.
+// pass, `frames` frames (turned to anglesBefore, if given) and then the frame
+// that is returned.
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed);
 
 }  // namespace snapshot

@@ -18,7 +18,7 @@ using cli::UsageError;
 const std::vector<cli::KnownOption> KnownOptions = {
     {"--help", false},  {"--version", false}, {"--seed", true},   {"--out", true},
     {"--size", true},   {"--offset", true},   {"--angles", true}, {"--keys", true},
-    {"--frames", true}, {"--progress", true},
+    {"--frames", true}, {"--angles-before", true}, {"--progress", true},
 };
 
 bool endsInPng(const std::string& path) {
@@ -68,6 +68,8 @@ void applyOption(SnapshotOptions& options, const cli::Option& option) {
     options.offset = cli::parseTriple(name, value);
   } else if (name == "--angles") {
     options.angles = cli::parseTriple(name, value);
+  } else if (name == "--angles-before") {
+    options.anglesBefore = cli::parseTriple(name, value);
   } else if (name == "--keys") {
     options.keys = parseKeyHolds(name, value);
   } else if (name == "--frames") {
@@ -87,7 +89,8 @@ void checkCombination(const SnapshotOptions& options, const std::vector<cli::Opt
   if (!options.progress) return;
   for (const cli::Option& option : given) {
     bool camera = option.name == "--offset" || option.name == "--angles" ||
-                  option.name == "--keys" || option.name == "--frames";
+                  option.name == "--angles-before" || option.name == "--keys" ||
+                  option.name == "--frames";
     if (camera) {
       throw UsageError(option.name + " has no effect on the progress screen of --progress");
     }
@@ -127,6 +130,9 @@ std::string usageText() {
          "  --keys K:N,...    then hold camera keys K for N passes each, in turn;\n"
          "                    letters written together are held together (WL:30)\n"
          "  --frames K        draw K frames before the picture (default 0)\n"
+         "  --angles-before X,Y,Z\n"
+         "                    the angles of those K frames (default: the picture's);\n"
+         "                    the centre point shows the view of the frame before it\n"
          "  --progress F      the progress screen at fraction F (0 to 1) instead\n"
          "  -h, --help        this text\n"
          "  --version         the program's name and version\n"

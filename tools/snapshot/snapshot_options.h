@@ -24,6 +24,9 @@ struct SnapshotOptions {
   cli::ImageSize size{800, 600};
   std::optional<std::array<float, 3>> offset;  // none: the City's start values
   std::optional<std::array<float, 3>> angles;
+  // The angles the `frames` frames are drawn with; none: those of the
+  // picture. The picture's centre point shows the view of the frame before.
+  std::optional<std::array<float, 3>> anglesBefore;
   std::vector<KeyHold> keys;
   uint32_t frames = 0;
   std::optional<float> progress;  // set: the progress screen, not a frame

@@ -39,7 +39,7 @@ TEST(SnapshotOptions, DefaultsAreTheDemoWindowAndItsStartCamera) {
 TEST(SnapshotOptions, ReadsEveryCameraOption) {
   SnapshotOptions options = parse({"--seed", "7", "--out=a.png", "--size", "320x200", "--offset",
                                    "0,900,-40", "--angles=-90,0,0.5", "--keys", "w:30,JL:2",
-                                   "--frames", "3"});
+                                   "--frames", "3", "--angles-before", "-89.8,0,0.25"});
   EXPECT_EQ(options.seed, 7u);
   EXPECT_EQ(options.size.width, 320);
   EXPECT_EQ(options.size.height, 200);
@@ -52,6 +52,8 @@ TEST(SnapshotOptions, ReadsEveryCameraOption) {
   EXPECT_EQ(options.keys[1].keys, "JL");
   EXPECT_EQ(options.keys[1].passes, 2u);
   EXPECT_EQ(options.frames, 3u);
+  EXPECT_EQ((*options.anglesBefore)[0], -89.8f);
+  EXPECT_EQ((*options.anglesBefore)[2], 0.25f);
 }
 
 TEST(SnapshotOptions, ProgressTakesAFraction) {
@@ -104,6 +106,10 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
        "--keys has no effect on the progress screen of --progress"},
       {{"--out", "a.png", "--frames", "2", "--progress", "0.5"},
        "--frames has no effect on the progress screen of --progress"},
+      {{"--out", "a.png", "--angles-before", "1,2"},
+       "--angles-before: '1,2' is not three numbers X,Y,Z"},
+      {{"--out", "a.png", "--progress", "0.5", "--angles-before", "1,2,3"},
+       "--angles-before has no effect on the progress screen of --progress"},
       {{"--out", "a.png", "--seed"}, "--seed: a value must follow"},
       {{"--out", "a.png", "extra"}, "'extra' is not an option (options start with --)"},
       {{"--out", "x.jpg"}, "--out: 'x.jpg' does not end in .png (PNG is the only form)"},

@@ -1,24 +1,10 @@
-#include "snapshot/picture.h"
-
 #include <png.h>
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "gl/gl_api.h"
-
-namespace snapshot {
-
-Picture readPicture(int width, int height) {
-  Picture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rgb.resize(static_cast<size_t>(width) * height * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-  return picture;
-}
+#include "picture/picture.h"
 
 std::string encodePng(const Picture& picture) {
   png_image image;
@@ -29,7 +15,7 @@ std::string encodePng(const Picture& picture) {
   image.format = PNG_FORMAT_RGB;
   // A negative stride hands the rows over last first: the GL's bottom row
   // becomes the PNG's last.
-  png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
   // The first call measures, the second writes.
   png_alloc_size_t size = 0;
   std::string bytes;
@@ -42,11 +28,9 @@ std::string encodePng(const Picture& picture) {
     bytes.resize(size);
   }
   if (!encoded) {
-    std::string message = image.message;
+    const std::string message = image.message;
     png_image_free(&image);
     throw std::runtime_error("cannot encode the PNG: " + message);
   }
   return bytes;
 }
-
-}  // namespace snapshot

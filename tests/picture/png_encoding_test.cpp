@@ -1,22 +1,22 @@
-#include "snapshot/picture.h"
+// The PNG form of a picture, decoded by libpng's reading side.
+#include "picture/picture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include "png_reader.h"
+#include "support/png_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A 3 x 2 picture whose every pixel differs, bottom row first as from the GL.
-snapshot::Picture gradient() {
-  snapshot::Picture picture;
+Picture gradient() {
+  Picture picture;
   picture.width = 3;
   picture.height = 2;
   for (int row = 0; row < 2; ++row) {
@@ -29,20 +29,17 @@ snapshot::Picture gradient() {
   return picture;
 }
 
-std::string writeToFile(const snapshot::Picture& picture, const std::string& name) {
-  std::string path = (fs::temp_directory_path() / (name + std::to_string(::getpid()) + ".png")).string();
-  std::ofstream(path, std::ios::binary) << snapshot::encodePng(picture);
-  return path;
-}
-
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+DecodedPng decode(const std::string& bytes) {
+  const fs::path path =
+      fs::temp_directory_path() / ("png-encoding-" + std::to_string(::getpid()) + ".png");
+  std::ofstream(path, std::ios::binary) << bytes;
+  DecodedPng decoded = readPng(path.string());
+  fs::remove(path);
+  return decoded;
 }
 
 TEST(EncodePng, DecodesToTheSizeWithTheGlBottomRowLast) {
-  std::string path = writeToFile(gradient(), "picture-test");
-  DecodedPng decoded = readPng(path);
+  DecodedPng decoded = decode(encodePng(gradient()));
   ASSERT_TRUE(decoded.ok) << decoded.message;
   EXPECT_EQ(decoded.width, 3);
   EXPECT_EQ(decoded.height, 2);
@@ -51,15 +48,8 @@ TEST(EncodePng, DecodesToTheSizeWithTheGlBottomRowLast) {
   EXPECT_EQ(decoded.pixel(2, 0)[0], 20);
   EXPECT_EQ(decoded.pixel(2, 1)[1], 100);
   EXPECT_EQ(decoded.pixel(1, 1)[2], 200);
-  fs::remove(path);
 }
 
-TEST(EncodePng, OnePictureGivesOneFile) {
-  std::string first = writeToFile(gradient(), "picture-first");
-  std::string second = writeToFile(gradient(), "picture-second");
-  EXPECT_EQ(bytesOf(first), bytesOf(second));
-  fs::remove(first);
-  fs::remove(second);
-}
+TEST(EncodePng, OnePictureGivesOneFile) { EXPECT_EQ(encodePng(gradient()), encodePng(gradient())); }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// The screenshot key on the real binary under Xvfb: fly with held camera
+// keys, press F12 (while flying, then at rest), run each city-snapshot
+// command the demo prints, and the tool's PNG is the demo's, byte for byte:
+// the frame drawn by llvmpipe in a GLX window is the one it draws in an EGL
+// pbuffer offscreen.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/flight_wait.h"
+#include "support/process.h"
+#include "support/xvfb_server.h"
+#include "support/files.h"
+#include "support/x_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Command;
+using test_support::Process;
+
+const char* const Title = "OpenGL Sample";
+// Watchdogs against a hang, not measurements.
+constexpr int WindowPolls = 3000;  // 10 ms apart
+constexpr int FlightPolls = 6000;  // 10 ms apart
+constexpr int MovePolls = 3000;    // 10 ms apart
+constexpr std::chrono::seconds OutputLimit{60};
+constexpr std::chrono::milliseconds EndLimit{30000};
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type space = line.find(' ', start);
+    words.push_back(line.substr(start, space - start));
+    if (space == std::string::npos) return words;
+    start = space + 1;
+  }
+}
+
+class ScreenshotOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Command command{test_support::demoBinary(),
+                    {},
+                    {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}}};
+    command.workingDirectory = scratch.path().string();
+    demo.emplace(command);
+    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
+    driver.focusWindow();
+    driver.sync();
+  }
+
+  void tap(unsigned long keysym) {
+    driver.pressKey(driver.keycodeOf(keysym));
+    driver.releaseKey(driver.keycodeOf(keysym));
+    driver.sync();
+  }
+
+  // F12, and the two lines it prints: the file's name, then the command.
+  std::vector<std::string> screenshot() {
+    const size_t linesBefore = test_support::linesOf(demo->standardOutput()).size();
+    tap(XK_F12);
+    const auto printed = [&](const std::string& out) {
+      return test_support::linesOf(out).size() >= linesBefore + 2;
+    };
+    if (!demo->waitForOutput(printed, OutputLimit)) return {};
+    const std::vector<std::string> lines = test_support::linesOf(demo->standardOutput());
+    return {lines[linesBefore], lines[linesBefore + 1]};
+  }
+
+  void hold(const std::vector<unsigned long>& keysyms, bool down) {
+    for (unsigned long keysym : keysyms) {
+      if (down)
+        driver.pressKey(driver.keycodeOf(keysym));
+      else
+        driver.releaseKey(driver.keycodeOf(keysym));
+    }
+    driver.sync();
+  }
+
+  // Runs the printed command with the city-snapshot this build made, in the
+  // folder the screenshot is in; true when its picture is the screenshot.
+  ::testing::AssertionResult snapshotMatches(const std::vector<std::string>& printed) {
+    if (printed.size() != 2) return ::testing::AssertionFailure() << "no screenshot printed";
+    std::vector<std::string> arguments = wordsOf(printed[1]);
+    if (arguments.empty() || arguments[0] != "city-snapshot")
+      return ::testing::AssertionFailure() << "not a city-snapshot command: " << printed[1];
+    arguments.erase(arguments.begin());
+    Command command{SNAPSHOT_TOOL, arguments, test_support::withoutDisplay()};
+    command.workingDirectory = scratch.path().string();
+    const test_support::ProcessRun run = test_support::runToEnd(command);
+    if (run.exitCode != 0)
+      return ::testing::AssertionFailure() << printed[1] << " failed: " << run.err;
+    const std::string shot = test_support::fileContents(scratch.path() / printed[0]);
+    const std::string again = test_support::fileContents(scratch.path() / arguments.back());
+    if (shot.empty() || shot != again)
+      return ::testing::AssertionFailure()
+             << printed[0] << " (" << shot.size() << " bytes) differs from what " << printed[1]
+             << " wrote (" << again.size() << " bytes)";
+    return ::testing::AssertionSuccess();
+  }
+
+  test_support::ScratchFolder scratch{"screenshot-e2e"};
+  test_support::XvfbServer xvfb;
+  std::optional<Process> demo;
+  test_support::XDriver driver{xvfb.display()};
+};
+
+TEST_F(ScreenshotOnXvfb, TheSnapshotCommandPrintedMakesTheSamePngByteForByte) {
+  ASSERT_TRUE(test_support::waitForFlight(driver, FlightPolls)) << demo->standardError();
+  // Forward, down, and turning about all three axes at once, until the
+  // picture has moved on.
+  const std::vector<uint32_t> start = driver.capture().rgb;
+  const std::vector<unsigned long> flight = {XK_w, XK_f, XK_i, XK_l, XK_u};
+  hold(flight, true);
+  for (int poll = 0; poll < MovePolls && driver.capture().rgb == start; ++poll)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<std::string> flying = screenshot();
+  hold(flight, false);
+  const std::vector<std::string> atRest = screenshot();
+  driver.requestClose();
+  driver.sync();
+  const test_support::ProcessEnd end = demo->waitForEnd(EndLimit);
+  EXPECT_TRUE(end.exited && end.exitCode == 1) << demo->standardError();
+  EXPECT_EQ(demo->standardError(), "");
+
+  ASSERT_EQ(flying.size(), 2u) << demo->standardOutput();
+  ASSERT_EQ(atRest.size(), 2u) << demo->standardOutput();
+  EXPECT_TRUE(snapshotMatches(flying));
+  EXPECT_TRUE(snapshotMatches(atRest));
+  // Both saved side by side, the first not overwritten by the second.
+  EXPECT_NE(flying[0], atRest[0]);
+  // Saved while turning: the frame before had other angles.
+  EXPECT_NE(flying[1].find("--angles-before "), std::string::npos) << flying[1];
+  EXPECT_EQ(atRest[1].find("--angles-before "), std::string::npos) << atRest[1];
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The real binary's window on Xvfb under a real window manager (Debian's
+// openbox), under one that says it reports frames but never does, and under
+// none: frame and client area together are 800 x 600 (the frame read with
+// xprop from _NET_FRAME_EXTENTS, the client with xwininfo), and closing the
+// window, through the manager where there is one (wmctrl -c), ends the run
+// with exit code 1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "support/process.h"
+#include "support/exit_report_line.h"
+#include "support/xvfb_server.h"
+#include "support/x_driver.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with what comes after.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+using test_support::Command;
+using test_support::Process;
+
+const char* const Title = "OpenGL Sample";
+constexpr int OuterWidth = 800;
+constexpr int OuterHeight = 600;
+// Watchdogs against a hang, not measurements.
+constexpr int WindowPolls = 3000;   // 10 ms apart
+constexpr int ManagerPolls = 3000;  // 10 ms apart
+constexpr int FitPolls = 500;       // 10 ms apart
+constexpr std::chrono::milliseconds EndLimit{30000};
+
+enum class Manager { Nothing, Openbox, SilentClaim };
+
+void PrintTo(Manager manager, std::ostream* out) {
+  const char* const names[] = {"no manager", "openbox", "a manager that never reports"};
+  *out << names[static_cast<int>(manager)];
+}
+
+struct Frame {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+struct Sizes {
+  int clientWidth = 0, clientHeight = 0;
+  Frame frame;
+  int outerWidth() const { return frame.left + clientWidth + frame.right; }
+  int outerHeight() const { return frame.top + clientHeight + frame.bottom; }
+};
+
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+std::string outputOf(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  pclose(pipe);
+  return output;
+}
+
+// Whether the root window has the property, as xprop reads it.
+bool rootHas(const std::string& display, const char* property) {
+  const std::string line =
+      outputOf("DISPLAY=" + display + " xprop -root " + property + " 2>/dev/null");
+  return line.rfind(property, 0) == 0 && line.find("not found") == std::string::npos;
+}
+
+// What a manager that frames windows announces, with no manager behind it
+// to report any frame.
+void claimFrameReports(const std::string& displayName) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) throw std::runtime_error("cannot open display " + displayName);
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  XChangeProperty(display, DefaultRootWindow(display), supported, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&extents), 1);
+  XCloseDisplay(display);
+}
+
+class WindowUnderManager : public ::testing::TestWithParam<Manager> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Manager::Openbox) startOpenbox();
+    if (GetParam() == Manager::SilentClaim) claimFrameReports(xvfb.display());
+    demo.emplace(Command{test_support::demoBinary(),
+                         {},
+                         {{"DISPLAY", xvfb.display()},
+                          {"SDL_VIDEODRIVER", std::nullopt},
+                          {"SAMPLE_EXIT_REPORT", "1"}}});
+    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", driver.windowId());
+    window = id;
+  }
+
+  void startOpenbox() {
+    manager.emplace(Command{"/usr/bin/openbox", {}, {{"DISPLAY", xvfb.display()}}});
+    bool started = false;
+    for (int poll = 0; poll < ManagerPolls && !started; ++poll) {
+      started = rootHas(xvfb.display(), "_NET_SUPPORTING_WM_CHECK");
+      if (!started) pause();
+    }
+    ASSERT_TRUE(started && manager->running())
+        << "openbox did not start: " << manager->standardError();
+  }
+
+  // Client size from xwininfo, frame from xprop (none: no frame).
+  Sizes sizes() {
+    Sizes sizes;
+    const std::string prefix = "DISPLAY=" + xvfb.display() + " ";
+    const std::string info = outputOf(prefix + "xwininfo -id " + window + " 2>/dev/null");
+    const size_t width = info.find("Width:");
+    const size_t height = info.find("Height:");
+    if (width != std::string::npos) sizes.clientWidth = std::stoi(info.substr(width + 6));
+    if (height != std::string::npos) sizes.clientHeight = std::stoi(info.substr(height + 7));
+    const std::string property =
+        outputOf(prefix + "xprop -id " + window + " _NET_FRAME_EXTENTS 2>/dev/null");
+    Frame& f = sizes.frame;
+    const size_t equals = property.find('=');
+    if (equals != std::string::npos)
+      std::sscanf(property.c_str() + equals + 1, " %d, %d, %d, %d", &f.left, &f.right, &f.top,
+                  &f.bottom);
+    return sizes;
+  }
+
+  // The demo fits its window right after showing it: a bounded wait for the
+  // outer size asked for, then what there is.
+  Sizes fittedSizes() {
+    Sizes now = sizes();
+    for (int poll = 0; poll < FitPolls; ++poll) {
+      if (now.outerWidth() == OuterWidth && now.outerHeight() == OuterHeight) break;
+      pause();
+      now = sizes();
+    }
+    return now;
+  }
+
+  void close() {
+    if (GetParam() == Manager::Openbox) {
+      outputOf("DISPLAY=" + xvfb.display() + " wmctrl -c '" + Title + "'");
+    } else {
+      driver.requestClose();
+      driver.sync();
+    }
+  }
+
+  test_support::XvfbServer xvfb;
+  std::optional<Process> manager;
+  std::optional<Process> demo;
+  test_support::XDriver driver{xvfb.display()};
+  std::string window;
+};
+
+TEST_P(WindowUnderManager, FrameAndClientAreTogether800x600AndClosingEndsWithCodeOne) {
+  const Sizes fitted = fittedSizes();
+  EXPECT_EQ(fitted.outerWidth(), OuterWidth);
+  EXPECT_EQ(fitted.outerHeight(), OuterHeight);
+  const Frame& f = fitted.frame;
+  if (GetParam() == Manager::Openbox)
+    EXPECT_GT(f.left + f.right + f.top + f.bottom, 0) << "openbox put no frame on the window";
+  else
+    EXPECT_EQ(f.left + f.right + f.top + f.bottom, 0);
+
+  close();
+  const test_support::ProcessEnd end = demo->waitForEnd(EndLimit);
+  EXPECT_FALSE(end.timedOut);
+  ASSERT_TRUE(end.exited) << "killed by signal " << end.signal;
+  EXPECT_EQ(end.exitCode, 1) << demo->standardError();
+  // Nothing on stderr but the exit report, whose viewport is the client area.
+  const auto lines = test_support::linesOf(demo->standardError());
+  ASSERT_EQ(lines.size(), 1u) << demo->standardError();
+  const test_support::ExitReport report = test_support::parseExitReport(lines[0]);
+  ASSERT_TRUE(report.found) << lines[0];
+  EXPECT_EQ(report.viewport[2], fitted.clientWidth);
+  EXPECT_EQ(report.viewport[3], fitted.clientHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowUnderManager,
+                         ::testing::Values(Manager::Nothing, Manager::Openbox,
+                                           Manager::SilentClaim),
+                         [](const ::testing::TestParamInfo<Manager>& info) {
+                           switch (info.param) {
+                             case Manager::Nothing:
+                               return "NoManager";
+                             case Manager::Openbox:
+                               return "Openbox";
+                             case Manager::SilentClaim:
+                               return "ManagerThatNeverReports";
+                           }
+                           return "";
+                         });
+
+}  // namespace

@@ -17,12 +17,9 @@
 
 namespace tool {
 
-const char FilesAndExitCodesText[] =
+const char FilesText[] =
     "The file is replaced whole or not at all, through symbolic links, with its\n"
-    "permissions kept; a folder, device, FIFO, socket or read-only file is refused.\n"
-    "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
-    "refused file, no offscreen GL or out of memory; 128+N stopped by signal N\n"
-    "(SIGINT, SIGTERM, SIGHUP), nothing written. Failures: one line on stderr.\n";
+    "permissions kept; a folder, device, FIFO, socket or read-only file is refused.\n";
 
 namespace {
 

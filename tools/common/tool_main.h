@@ -20,8 +20,9 @@ namespace tool {
 constexpr int ExitWriteFailed = 1;
 constexpr int ExitRefused = 2;
 
-// The end of every tool's --help: how the file is written, the exit codes.
-extern const char FilesAndExitCodesText[];
+// Every tool's --help says how the file is written; the exit codes that
+// follow are each tool's own.
+extern const char FilesText[];
 
 // The tool could not set up what it works in (the offscreen GL context).
 class StartupFailure : public std::runtime_error {

@@ -70,7 +70,10 @@ std::string usageText() {
          "  --out FILE.glb        one binary glTF file\n"
          "  -h, --help            this text\n"
          "  --version             the program's name and version\n"
-         + std::string(tool::FilesAndExitCodesText);
+         + std::string(tool::FilesText) +
+         "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
+         "refused file or out of memory; 128+N stopped by signal N (SIGINT, SIGTERM,\n"
+         "SIGHUP), nothing written. Failures: one line on stderr.\n";
 }
 
 }  // namespace exporter

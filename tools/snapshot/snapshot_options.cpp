@@ -136,7 +136,10 @@ std::string usageText() {
          "  --progress F      the progress screen at fraction F (0 to 1) instead\n"
          "  -h, --help        this text\n"
          "  --version         the program's name and version\n"
-         + std::string(tool::FilesAndExitCodesText);
+         + std::string(tool::FilesText) +
+         "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
+         "refused file, no offscreen GL or out of memory; 128+N stopped by signal N\n"
+         "(SIGINT, SIGTERM, SIGHUP), nothing written. Failures: one line on stderr.\n";
 }
 
 }  // namespace snapshot

@@ -39,7 +39,9 @@ fail() { echo "record: $*" >&2; exit 1; }
 
 find_binary() {
   local found
-  found=$(find "$build" -type f -name "$1" -perm -u+x)
+  # The tests' staged installs and packages hold copies of the programs.
+  found=$(find "$build" -path "$build/tests" -prune -o -path "$build/_CPack_Packages" -prune \
+    -o -type f -name "$1" -perm -u+x -print)
   [ -n "$found" ] || fail "no $1 below $build"
   [ "$(wc -l <<<"$found")" -eq 1 ] || fail "more than one $1 below $build: $found"
   echo "$found"

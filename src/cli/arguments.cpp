@@ -177,4 +177,17 @@ ImageSize parseSize(const std::string& option, const std::string& text) {
 
 std::string versionLine(const char* program) { return std::string(program) + " " + SAMPLE_VERSION; }
 
+bool takeCommonOption(CommonOptions& common, const Option& option) {
+  if (option.name == "--help") {
+    common.help = true;
+  } else if (option.name == "--version") {
+    common.version = true;
+  } else if (option.name == "--seed") {
+    common.seed = parseUnsigned(option.name, option.value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace cli

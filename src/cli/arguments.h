@@ -6,6 +6,7 @@
 // quoting the text it was given.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,5 +66,16 @@ ImageSize parseSize(const std::string& option, const std::string& text);
 
 // "NAME VERSION", the line --version prints.
 std::string versionLine(const char* program);
+
+// What every program's command line takes alike.
+struct CommonOptions {
+  bool help = false;     // --help or -h
+  bool version = false;  // --version
+  std::optional<uint32_t> seed;  // --seed N; none: the caller takes the clock
+};
+
+// Takes `option` into `common` when it is --help, --version or --seed;
+// false for any other option.
+bool takeCommonOption(CommonOptions& common, const Option& option);
 
 }  // namespace cli

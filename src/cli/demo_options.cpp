@@ -12,15 +12,8 @@ DemoOptions parseDemoOptions(int argc, const char* const* argv) {
       {{"--help", false}, {"--version", false}, {"--fullscreen", false}, {"--seed", true}});
   DemoOptions options;
   for (const Option& option : given) {
-    if (option.name == "--help") {
-      options.help = true;
-    } else if (option.name == "--version") {
-      options.version = true;
-    } else if (option.name == "--fullscreen") {
-      options.fullscreen = true;
-    } else {
-      options.seed = parseUnsigned(option.name, option.value);
-    }
+    if (takeCommonOption(options, option)) continue;
+    options.fullscreen = true;  // the one other name splitOptions lets through
   }
   return options;
 }

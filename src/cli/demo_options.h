@@ -5,13 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "cli/arguments.h"
+
 namespace cli {
 
-struct DemoOptions {
-  bool help = false;
-  bool version = false;
+struct DemoOptions : CommonOptions {
   bool fullscreen = false;
-  std::optional<uint32_t> seed;  // none: the clock's second
 };
 
 // Throws UsageError, naming the option, for anything it cannot take.

@@ -27,13 +27,8 @@ bool endsWith(const std::string& text, const std::string& ending) {
 void applyOption(ExportOptions& options, const cli::Option& option) {
   const std::string& name = option.name;
   const std::string& value = option.value;
-  if (name == "--help") {
-    options.help = true;
-  } else if (name == "--version") {
-    options.version = true;
-  } else if (name == "--seed") {
-    options.seed = cli::parseUnsigned(name, value);
-  } else if (name == "--out") {
+  if (cli::takeCommonOption(options, option)) return;
+  if (name == "--out") {
     if (value.empty()) throw UsageError("--out: the path is empty");
     options.format = formatOfPath(name, value);
     options.out = value;

@@ -12,10 +12,7 @@ namespace exporter {
 // container, JSON and data in one file.
 enum class GltfFormat { Text, Binary };
 
-struct ExportOptions {
-  bool help = false;
-  bool version = false;
-  std::optional<uint32_t> seed;  // none: the caller takes the clock
+struct ExportOptions : cli::CommonOptions {
   std::string out;
   GltfFormat format = GltfFormat::Binary;
 };

@@ -50,13 +50,8 @@ KeyHold parseKeyHold(const std::string& option, const std::string& item) {
 void applyOption(SnapshotOptions& options, const cli::Option& option) {
   const std::string& name = option.name;
   const std::string& value = option.value;
-  if (name == "--help") {
-    options.help = true;
-  } else if (name == "--version") {
-    options.version = true;
-  } else if (name == "--seed") {
-    options.seed = cli::parseUnsigned(name, value);
-  } else if (name == "--out") {
+  if (cli::takeCommonOption(options, option)) return;
+  if (name == "--out") {
     if (value.empty()) throw UsageError("--out: the path is empty");
     if (value != StandardOutputName && !endsInPng(value)) {
       throw UsageError("--out: " + cli::quoted(value) + " does not end in .png (PNG is the only form)");

@@ -16,10 +16,7 @@ struct KeyHold {
   uint32_t passes = 0;
 };
 
-struct SnapshotOptions {
-  bool help = false;
-  bool version = false;
-  std::optional<uint32_t> seed;  // none: the caller takes the clock
+struct SnapshotOptions : cli::CommonOptions {
   std::string out;  // "-": standard output
   cli::ImageSize size{800, 600};
   std::optional<std::array<float, 3>> offset;  // none: the City's start values

@@ -96,14 +96,28 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
                          {{"DISPLAY", xvfb.display()},
                           {"SDL_VIDEODRIVER", std::nullopt},
                           {"SAMPLE_EXIT_REPORT", "1"}}});
-    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
+    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls))
+        << "the demo's window never became viewable; demo: " << demo->standardError()
+        << (manager ? std::string("; openbox ") + (manager->running() ? "running" : "gone") +
+                          ": " + manager->standardError()
+                    : std::string());
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", driver.windowId());
     window = id;
   }
 
   void startOpenbox() {
-    manager.emplace(Command{"/usr/bin/openbox", {}, {{"DISPLAY", xvfb.display()}}});
+    // A home of its own: openbox keeps its session and cache there, and
+    // other tests may run openboxes at the same time.
+    const std::string home = managerHome.path().string();
+    manager.emplace(Command{"/usr/bin/openbox",
+                            {},
+                            {{"DISPLAY", xvfb.display()},
+                             {"HOME", home},
+                             {"XDG_CONFIG_HOME", home + "/.config"},
+                             {"XDG_CACHE_HOME", home + "/.cache"},
+                             {"XDG_DATA_HOME", home + "/.local/share"},
+                             {"SESSION_MANAGER", std::nullopt}}});
     bool started = false;
     for (int poll = 0; poll < ManagerPolls && !started; ++poll) {
       started = rootHas(xvfb.display(), "_NET_SUPPORTING_WM_CHECK");
@@ -154,6 +168,7 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
   }
 
   test_support::XvfbServer xvfb;
+  test_support::ScratchFolder managerHome{"openbox-home-"};
   std::optional<Process> manager;
   std::optional<Process> demo;
   test_support::XDriver driver{xvfb.display()};

@@ -1,16 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
-set -euo pipefail
+# Installs what is missing, builds everything and runs the whole test suite
+# three times: the normal build, the sanitizer build and the thread build.
+# Each run happens even when an earlier one failed; the last lines sum them
+# up (each run's counts, the failed tests, every skipped test with its
+# reason), the very last one "N passed, N failed, N skipped". Exits 1 when
+# anything failed.
+#
+# JOBS=N caps the parallel jobs of every build and test run (default: the
+# number of cores), e.g. `JOBS=4 ./scripts/test.sh`.
+set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh" test
-# The Khronos glTF validator that the export tests run, as pinned by its lock file.
-npm ci --prefix "$top/tests/tools/export/validator" --no-audit --no-fund --prefer-offline
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "test.sh: JOBS must be a positive whole number, not '$jobs'" >&2
+  exit 2
+fi
 
-build=$top/build/test
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+"$top/scripts/install-deps.sh" test || exit 1
+
+results=$top/build/test-results
+rm -rf "$results" && mkdir -p "$results"
+runs=()
+failed_steps=()
+
+# The Khronos glTF validator that the export tests run, as pinned by its lock file.
+npm ci --prefix "$top/tests/tools/export/validator" --no-audit --no-fund --prefer-offline ||
+  failed_steps+=("set-up: npm ci of the glTF validator")
+
+# run_suite NAME BUILD: configures BUILD with the options in $configure,
+# builds the targets in $targets (all when empty) and runs ctest with the
+# arguments in $selection, under the variables in $environment.
+run_suite() {
+  local name=$1 build=$2 junit=$results/$1.xml
+  echo "== $name: configure and build in $build (jobs: $jobs)"
+  runs+=("$name=$junit")
+  if ! cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}"; then
+    failed_steps+=("$name: configure")
+    return
+  fi
+  if ! cmake --build "$build" -j "$jobs" ${targets[@]+--target "${targets[@]}"}; then
+    failed_steps+=("$name: build")
+    return
+  fi
+  echo "== $name: tests"
+  env ${environment[@]+"${environment[@]}"} ctest --test-dir "$build" --output-on-failure \
+    -j "$jobs" --output-junit "$junit" ${selection[@]+"${selection[@]}"}
+  [ -s "$junit" ] || failed_steps+=("$name: ctest wrote no results")
+}
+
+configure=(-DSAMPLE_TESTS=ON -DSAMPLE_BENCH=ON)
+targets=() selection=() environment=()
+run_suite normal "$top/build/test"
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # (any report ends the process with 97, a code no program here uses).
@@ -18,21 +58,24 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # off: the scene is never freed by design, and the GL stack's own leaks lie in
 # drivers it has unloaded by exit, whose frames no suppression can name; that
 # frames allocate nothing is the soak test's check instead.
-sanitize_build=$top/build/test-sanitize
-cmake -S "$top" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSAMPLE_SANITIZE=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF
-cmake --build "$sanitize_build" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=97 \
-  ctest --test-dir "$sanitize_build" --output-on-failure -j "$jobs"
+configure=(-DSAMPLE_SANITIZE=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF)
+targets=() selection=()
+environment=(
+  ASAN_OPTIONS=detect_leaks=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=97)
+run_suite sanitize "$top/build/test-sanitize"
 
 # The generation's threads under ThreadSanitizer (any report ends the test
 # with 98): the tests labelled `threads`, which run the threads in memory;
 # the GL stack is not instrumented, so nothing that draws runs here. About a
 # minute of build and a minute of tests on two cores.
-thread_build=$top/build/test-thread
-cmake -S "$top" -B "$thread_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSAMPLE_SANITIZE_THREAD=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF
-cmake --build "$thread_build" -j "$jobs" --target city_parallel_test reliability_worker_failure_test
-TSAN_OPTIONS=halt_on_error=1:exitcode=98 \
-  ctest --test-dir "$thread_build" --output-on-failure -j "$jobs" -L threads
+configure=(-DSAMPLE_SANITIZE_THREAD=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF)
+targets=(city_parallel_test reliability_worker_failure_test)
+selection=(-L threads)
+environment=(TSAN_OPTIONS=halt_on_error=1:exitcode=98)
+run_suite threads "$top/build/test-thread"
+
+echo
+summary=("${runs[@]}")
+for step in ${failed_steps[@]+"${failed_steps[@]}"}; do summary+=(--failed-step "$step"); done
+python3 "$top/scripts/test-summary.py" "${summary[@]}"

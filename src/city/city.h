@@ -5,8 +5,8 @@
 #include "building/building.h"
 #include "city/generation.h"
 #include "city/street.h"
-#include "city/workers.h"
 #include "geometry/geometry.h"
+#include "parallel/workers.h"
 
 // The one scene, in memory: the streets that scaffold the layout, the
 // buildings that are drawn and the layout constants. No GL, no window.

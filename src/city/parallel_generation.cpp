@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "building/building.h"
-#include "city/workers.h"
+#include "parallel/workers.h"
 
 namespace {
 

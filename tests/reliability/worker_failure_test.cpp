@@ -10,7 +10,7 @@
 #include <string>
 
 #include "city/city.h"
-#include "city/workers.h"
+#include "parallel/workers.h"
 #include "allocation_failure.h"
 #include "support/process.h"
 

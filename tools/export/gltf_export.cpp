@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "city/workers.h"
 #include "export/png_memory.h"
+#include "parallel/workers.h"
 
 namespace exporter {
 namespace {

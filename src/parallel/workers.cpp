@@ -1,4 +1,4 @@
-#include "city/workers.h"
+#include "parallel/workers.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -1,0 +1,66 @@
+// The loop over threads and the count of threads a process may use: every
+// task run once whatever the count, the first failure brought back to the
+// caller, and the count following the CPU affinity as taskset narrows it.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "parallel/workers.h"
+
+namespace {
+
+TEST(ParallelFor, RunsEveryTaskOnceWhateverTheWorkerCount) {
+  constexpr size_t Tasks = 1000;
+  for (unsigned workers : {0u, 1u, 2u, 7u, 64u}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    std::vector<std::atomic<int>> runs(Tasks);
+    parallelFor(Tasks, workers, [&](size_t i) { runs[i].fetch_add(1); });
+    for (size_t i = 0; i < Tasks; ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+  }
+  parallelFor(0, 4, [](size_t) { FAIL() << "no task to run"; });
+}
+
+TEST(ParallelFor, TheFirstFailureReachesTheCallerAndStopsTheRest) {
+  for (unsigned workers : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    std::atomic<size_t> ran{0};
+    EXPECT_THROW(parallelFor(100000, workers,
+                             [&](size_t i) {
+                               ran.fetch_add(1);
+                               if (i == 10) throw std::bad_alloc();
+                             }),
+                 std::bad_alloc);
+    EXPECT_LT(ran.load(), 100000u);
+  }
+}
+
+// As taskset narrows it: the affinity of the calling thread, which a
+// process's threads inherit.
+TEST(AvailableWorkers, FollowsTheCoresThisProcessMayRunOn) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cores;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) cores.push_back(cpu);
+  for (size_t allowed : {size_t{1}, size_t{2}, cores.size()}) {
+    if (allowed > cores.size()) continue;
+    SCOPED_TRACE(std::to_string(allowed) + " cores allowed");
+    cpu_set_t narrowed;
+    CPU_ZERO(&narrowed);
+    for (size_t i = 0; i < allowed; ++i) CPU_SET(cores[i], &narrowed);
+    ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+    EXPECT_EQ(availableWorkers(), std::min<unsigned>(static_cast<unsigned>(allowed),
+                                                     std::thread::hardware_concurrency()));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+}  // namespace

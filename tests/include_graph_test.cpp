@@ -30,7 +30,7 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
     {"gl", {}},
     {"picture", {}},
     {"parallel", {}},
-    {"platform", {}},
+    {"platform", {"system"}},
     {"random", {}},
     {"geometry", {}},
     {"cli", {}},
@@ -38,11 +38,11 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
 };
 
 // The only files that may see the GL headers besides render/ and app/, and
-// the only one that may see SDL's and Xlib's.
+// the only folder that may see SDL's and Xlib's.
 const std::set<std::string> GlFilesBelowRender = {"gl/gl_api.h", "gl/gl_api.cpp",
                                                   "texture/upload.cpp", "building/drawing.cpp"};
 const std::set<std::string> GlFolders = {"render", "app"};
-const std::string SdlFile = "platform/sdl_window.cpp";
+const std::string SdlFolder = "platform";
 
 struct Include {
   std::string file;  // relative to src/
@@ -137,8 +137,8 @@ TEST_F(IncludeGraph, OnlyTheSdlBackendSeesSdlOrXlib) {
   for (const Include& include : includes) {
     const bool platformHeader =
         include.header.rfind("SDL", 0) == 0 || include.header.rfind("X11/", 0) == 0;
-    if (include.system && platformHeader && include.file != SdlFile)
-      ADD_FAILURE() << where(include) << ": SDL and Xlib belong to " << SdlFile << " alone";
+    if (include.system && platformHeader && folderOf(include.file) != SdlFolder)
+      ADD_FAILURE() << where(include) << ": SDL and Xlib belong to " << SdlFolder << "/ alone";
   }
 }
 

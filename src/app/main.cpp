@@ -24,12 +24,18 @@
 
 namespace {
 
-// Application-wide, kept for the whole run and never freed.
-KeyTable* keyTable = nullptr;
-City* city = nullptr;
-Camera camera;
-// Read by the exit report (a test diagnostic) and the screenshot key.
-uint64_t framesDrawn = 0;
+// The demo's window: the title and size it is known by, on the desktop.
+platform::WindowRequest mainWindowRequest(bool fullscreen) {
+  platform::WindowRequest request;
+  request.title = MainWindowTitle;
+  request.width = MainWindowWidth;
+  request.height = MainWindowHeight;
+  request.mode = platform::WindowMode::RealWindow;
+  request.fullscreen = fullscreen;
+  request.stopSignalsClose = true;
+  request.lostDisplay = reportLostDisplay;
+  return request;
+}
 
 // --help and --version: the text on standard output, which must take it.
 int32_t printAndExit(const std::string& text) {
@@ -55,18 +61,17 @@ int main(int argc, char** argv) {
     if (options.help) return printAndExit(cli::demoUsageText());
     if (options.version) return printAndExit(cli::versionLine("opengl-sample") + "\n");
 
-    keyTable = new KeyTable;
+    KeyTable keyTable;
+    Camera camera;
+    // Read by the exit report (a test diagnostic) and the screenshot key.
+    uint64_t framesDrawn = 0;
     std::string failure;
-    const platform::WindowRequest request{MainWindowTitle, MainWindowWidth, MainWindowHeight,
-                                          platform::WindowMode::RealWindow, {},
-                                          options.fullscreen,
-                                          /*stopSignalsClose=*/true,
-                                          reportLostDisplay};
-    std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
+    std::unique_ptr<platform::Window> window =
+        platform::createWindow(mainWindowRequest(options.fullscreen), failure);
     if (!window) return reportFailure(failure);
     failure = initGL(*window);
     if (!failure.empty()) return reportFailure(failure);
-    showWindow(*window, *keyTable);
+    showWindow(*window, keyTable);
 
     // Generated in the shown window, which shows its progress. Seeded from
     // the clock's second unless a seed is given; printed either way, so the
@@ -77,19 +82,19 @@ int main(int argc, char** argv) {
     Screenshots screenshots(seed);
     // The planes are never read again once uploaded.
     GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
-    city = new City(seed, display);
+    const std::unique_ptr<City> city = std::make_unique<City>(seed, display);
     returnFreedMemory();
-    runMainLoop(*window, *keyTable,
+    runMainLoop(*window, keyTable,
                 {[&] {
                    drawFrame(*city, camera);
                    screenshots.frameDrawn(camera, framesDrawn);
                    window->swapBuffers();
                    ++framesDrawn;
                  },
-                 [] { applyCameraKeys(camera, *keyTable); },
+                 [&] { applyCameraKeys(camera, keyTable); },
                  [&] { screenshots.ask(); }});
 
-    if (exitReportWanted()) printExitReport(*keyTable, *window, framesDrawn);
+    if (exitReportWanted()) printExitReport(keyTable, *window, framesDrawn);
     window->release();
     return ExitClosed;
   } catch (const std::bad_alloc&) {

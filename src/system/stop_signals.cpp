@@ -44,18 +44,23 @@ void stop(int signal) {
 
 }  // namespace
 
-void installStopHandlers() {
+void takeStopSignals(const int* signals, std::size_t count, SignalHandler handler) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = stop;
+  action.sa_handler = handler;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (int signal : StopSignals) sigaddset(&action.sa_mask, signal);
-  for (int signal : StopSignals) {
+  for (std::size_t i = 0; i < count; ++i) sigaddset(&action.sa_mask, signals[i]);
+  for (std::size_t i = 0; i < count; ++i) {
     struct sigaction inherited;
-    if (::sigaction(signal, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
+    if (::sigaction(signals[i], nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(signals[i], &action, nullptr);
   }
+}
+
+void installStopHandlers() {
+  takeStopSignals(StopSignals, stop);
   ::signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -5,11 +5,24 @@
 // exist (see output_file.h). Nothing else needs to be undone: an unnamed
 // temporary file vanishes with the process. Short sections that must not be
 // cut (giving a file its name) defer the signal to their end.
+#include <cstddef>
+
 namespace sys {
 
-// Installs the handler for SIGINT, SIGTERM and SIGHUP, each unless it was
-// ignored when the program started (nohup, a background job), and ignores
-// SIGXFSZ, so that a write past the file-size limit fails with EFBIG
+using SignalHandler = void (*)(int);
+
+// The one rule by which a program takes its stop signals: each is given
+// `handler` unless it was ignored when the program started (nohup, a
+// background job), which it then stays. The others of `signals` wait while
+// the handler runs.
+void takeStopSignals(const int* signals, std::size_t count, SignalHandler handler);
+template <std::size_t Count>
+void takeStopSignals(const int (&signals)[Count], SignalHandler handler) {
+  takeStopSignals(signals, Count, handler);
+}
+
+// Takes SIGINT, SIGTERM and SIGHUP by that rule, to end the process, and
+// ignores SIGXFSZ, so that a write past the file-size limit fails with EFBIG
 // instead of killing the process.
 void installStopHandlers();
 

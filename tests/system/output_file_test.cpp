@@ -5,7 +5,6 @@
 #include "system/output_file.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -23,6 +22,7 @@
 
 #include "child_process.h"
 #include "support/files.h"
+#include "support/small_disk.h"
 #include "system/stop_signals.h"
 
 #ifndef NAMED_TEMPORARY
@@ -336,17 +336,12 @@ TEST_F(OutputFileTest, AFileTooLargeIsAFailureThatLeavesTheOldFile) {
   EXPECT_EQ(entries(), "out.png ");
 }
 
-// A tmpfs of 64 KiB, mounted in a mount namespace of the test's own, so
-// that it goes with the process whatever happens.
 class FullDisk : public OutputFileTest {
  protected:
   void SetUp() override {
-    if (!isRoot()) GTEST_SKIP() << "needs root, to mount a small tmpfs";
-    ASSERT_EQ(::unshare(CLONE_NEWNS), 0) << std::strerror(errno);
-    ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    const std::string unavailable = test_support::mountSmallDisk(folder / "disk");
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
     disk = folder / "disk";
-    fs::create_directory(disk);
-    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
   }
   void TearDown() override {
     if (!disk.empty()) ::umount(disk.c_str());

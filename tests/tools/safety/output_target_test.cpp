@@ -1,6 +1,7 @@
 // What the tools do with the target they are given: refuse what is not a
 // regular file they may write, follow links, keep modes, take any name the
 // filesystem takes, and do all of it where O_TMPFILE is missing too.
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "safety_fixture.h"
+#include "support/small_disk.h"
 
 namespace safety_test {
 namespace {
@@ -97,7 +99,8 @@ TEST_P(Targets, AFileTooLargeForTheLimitIsOneLineCodeOneAndTheOldFileStays) {
 TEST_P(Targets, AFullDiskIsOneLineCodeOneAndTheOldFileStays) {
   const Tool& tool = GetParam();
   const fs::path disk = folder / "disk";
-  const std::string unavailable = mountSmallDisk(disk);
+  // The tools it starts share the test process's mount namespace.
+  const std::string unavailable = test_support::mountSmallDisk(disk);
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
   const std::string target = (disk / (std::string("city") + tool.extension)).string();
   writeFile(target, "old");

@@ -2,11 +2,8 @@
 // What the safety tests of both tools share: the tools, a scratch folder
 // whose "out" folder is where the tool writes, and a small disk.
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -84,18 +81,6 @@ class ToolSafety : public ::testing::Test {
 // The one line a failure prints.
 inline std::string line(const Tool& tool, const std::string& message) {
   return std::string(tool.name) + ": " + message + "\n";
-}
-
-// Makes `where` a tmpfs of 64 KiB, in a mount namespace of the test
-// process's own (the tools it starts share it), so that the mount goes with
-// the process whatever happens. Returns "" or why not.
-inline std::string mountSmallDisk(const fs::path& where) {
-  if (!isRoot()) return "needs root, to mount a small tmpfs";
-  if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return std::strerror(errno);
-  fs::create_directories(where);
-  if (::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0) return std::strerror(errno);
-  return "";
 }
 
 }  // namespace safety_test

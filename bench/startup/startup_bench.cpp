@@ -40,7 +40,6 @@
 #include "building/building.h"
 #include "city/city.h"
 #include "export/gltf_export.h"
-#include "export/png_memory.h"
 #include "gl/gl_api.h"
 #include "parallel/workers.h"
 #include "render/camera.h"
@@ -227,10 +226,10 @@ void encodingPhase(double) {
       images.push_back({exporter::normalImage(*surface), NormalChannels});
     }
   }
-  std::vector<std::vector<uint8_t>> pngs(images.size());
+  std::vector<std::string> pngs(images.size());
   const double begin = wallNow();
   parallelFor(images.size(), availableWorkers(), [&](size_t i) {
-    pngs[i] = exporter::encodePng(images[i].pixels, TextureSize, TextureSize, images[i].channels);
+    pngs[i] = exporter::texturePng(images[i].pixels, images[i].channels);
   });
   report("encoding_s", wallNow() - begin);
 }

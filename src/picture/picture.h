@@ -13,5 +13,6 @@ struct Picture {
 
 // The bytes of the picture's PNG file, top row first. They depend on the
 // pixels alone (no time stamp), so one picture always gives one file.
-// Throws std::runtime_error when libpng fails.
+// Throws std::bad_alloc when memory runs out, std::runtime_error when
+// libpng fails otherwise.
 std::string encodePng(const Picture& picture);

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "export/png_memory.h"
 #include "parallel/workers.h"
+#include "picture/png_encoding.h"
 
 namespace exporter {
 namespace {
@@ -20,6 +20,8 @@ constexpr double ByteMax = 255.0;
 constexpr double DegenerateLength = 1e-9;
 constexpr double DegenerateArea = 1e-9;
 constexpr size_t BufferAlignment = 4;
+// zlib's best level takes twice as long here for half a percent less.
+constexpr PngSettings TexturePng{PngFilters::Adaptive, 6, false};
 
 // Texture coordinates of a cap corner, the cap texture shown once.
 constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -237,7 +239,7 @@ class ModelBuilder {
   void encodeImages() {
     pngs_.resize(images_.size());
     parallelFor(images_.size(), availableWorkers(), [&](size_t i) {
-      pngs_[i] = encodePng(images_[i].pixels, TextureSize, TextureSize, images_[i].channels);
+      pngs_[i] = texturePng(images_[i].pixels, images_[i].channels);
     });
     images_.clear();
   }
@@ -272,7 +274,8 @@ class ModelBuilder {
     model_.buffers.push_back(buffer);
   }
 
-  int appendView(tinygltf::Buffer& buffer, const std::vector<uint8_t>& bytes) {
+  template <typename Bytes>
+  int appendView(tinygltf::Buffer& buffer, const Bytes& bytes) {
     tinygltf::BufferView view;
     view.buffer = 0;
     view.byteOffset = buffer.data.size();
@@ -292,7 +295,7 @@ class ModelBuilder {
     int channels;
   };
   std::vector<Image> images_;
-  std::vector<std::vector<uint8_t>> pngs_;
+  std::vector<std::string> pngs_;
 };
 
 }  // namespace
@@ -368,6 +371,10 @@ std::vector<uint8_t> normalImage(const SurfaceTexture& texture) {
     }
   }
   return pixels;
+}
+
+std::string texturePng(const std::vector<uint8_t>& pixels, int channels) {
+  return encodePng(PixelRows{pixels.data(), TextureSize, TextureSize, channels}, TexturePng);
 }
 
 tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName) {

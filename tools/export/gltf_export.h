@@ -74,6 +74,10 @@ std::vector<uint8_t> colourImage(const SurfaceTexture& texture);
 // normal pointing out of the box, the painted relief rises out of it.
 std::vector<uint8_t> normalImage(const SurfaceTexture& texture);
 
+// An image's PNG as the model holds it: `channels` 4 for colourImage's
+// pixels, 3 for normalImage's.
+std::string texturePng(const std::vector<uint8_t>& pixels, int channels);
+
 // The whole model. The scene takes `sceneName`.
 tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName);
 

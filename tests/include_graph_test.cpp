@@ -25,8 +25,8 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
              "cli", "system", "picture"}},
     {"render", {"city", "building", "texture", "random", "geometry", "gl", "picture"}},
     {"city", {"building", "random", "geometry", "parallel"}},
-    {"building", {"texture", "random", "geometry", "gl"}},
-    {"texture", {"random", "geometry", "gl"}},
+    {"building", {"texture", "random", "geometry"}},
+    {"texture", {"random", "geometry"}},
     {"gl", {}},
     {"picture", {}},
     {"parallel", {}},
@@ -39,8 +39,7 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
 
 // The only files that may see the GL headers besides render/ and app/, and
 // the only folder that may see SDL's and Xlib's.
-const std::set<std::string> GlFilesBelowRender = {"gl/gl_api.h", "gl/gl_api.cpp",
-                                                  "texture/upload.cpp", "building/drawing.cpp"};
+const std::set<std::string> GlFilesBelowRender = {"gl/gl_api.h", "gl/gl_api.cpp"};
 const std::set<std::string> GlFolders = {"render", "app"};
 const std::string SdlFolder = "platform";
 

@@ -31,8 +31,8 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/surface_upload.h"
 #include "texture/surface_texture.h"
-#include "texture/upload.h"
 
 namespace {
 

@@ -46,8 +46,8 @@
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/progress.h"
+#include "render/surface_upload.h"
 #include "texture/surface_texture.h"
-#include "texture/upload.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 
 #include "app/offscreen_context.h"
 #include "gl/gl_api.h"
+#include "render/surface_upload.h"
 #include "texture/surface_texture.h"
-#include "texture/upload.h"
 
 namespace {
 

@@ -30,8 +30,8 @@ class Building {
   // No style, colour or texture: a box for buildGeometry alone.
   Building() = default;
   // Draws its style and colour, builds its geometry and paints its cap and
-  // then its side texture, in memory. Their upload and binding is the
-  // caller's (texture/upload.h) before the first draw.
+  // then its side texture, in memory. Their upload and binding, and the
+  // building's draw, are render/'s.
   Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height, RandomGenerator& random);
   // The same draws and geometry, but the textures are not painted: their
   // recipes go to `surfaces`, and both texture pointers stay null until the
@@ -40,9 +40,6 @@ class Building {
            BuildingSurfaces& surfaces);
 
   void buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height);
-  // Advances the light and sends both caps and the four sides (GL). Needs
-  // both textures uploaded.
-  void draw(Float3 eye);
   // Vertex j (0..3) of side k as drawn: from corner k + 1 at the bottom to
   // corner k, then up and back, matching sideTexCoord[k][j].
   const Float3& sideVertex(int k, int j) const;
@@ -61,6 +58,4 @@ class Building {
 
  private:
   void drawStyleAndColour(float height, RandomGenerator& random);
-  void drawCaps(Float3 eye) const;
-  void drawSides(Float3 eye) const;
 };

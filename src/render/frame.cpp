@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gl/gl_api.h"
+#include "render/building_drawing.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void drawFrame(City& city, const Camera& camera) {
   drawCentrePoint(city.centrePoint);
 
   const Float3 eye = eyeVector(camera.angleX, camera.angleY, camera.angleZ);
-  for (Building* building : city.buildings) building->draw(eye);
+  for (Building* building : city.buildings) drawBuilding(*building, eye);
 
   popMatrices();
 }

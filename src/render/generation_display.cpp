@@ -4,7 +4,7 @@
 
 #include "building/building.h"
 #include "render/progress.h"
-#include "texture/upload.h"
+#include "render/surface_upload.h"
 
 // The cap and then the side, each bound right after its upload: the order a
 // surface texture has always been made in.

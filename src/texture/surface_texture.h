@@ -22,7 +22,7 @@ struct SurfacePlanes {
 // One procedurally painted 64 x 64 surface: colour, height and normal planes
 // (texel (x, y) at element y * 64 + x, row 0 first) and the names of the two
 // GL textures they are uploaded to. Memory only: upload and binding are in
-// texture/upload.h.
+// render/surface_upload.h.
 //
 // Painting coordinates are unsigned bytes; a coordinate of 64 or more makes
 // the whole call a no-op, so a bad coordinate never writes anything.

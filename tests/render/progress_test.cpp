@@ -9,11 +9,11 @@
 
 #include "gl/gl_api.h"
 #include "render/progress.h"
+#include "render/surface_upload.h"
 #include "support/gl_context.h"
 #include "support/kept.h"
 #include "support/probes.h"
 #include "texture/surface_texture.h"
-#include "texture/upload.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The GL side of a surface texture: upload with mip-maps, and binding.
-#include "texture/upload.h"
+#include "render/surface_upload.h"
 
 #include <cstdint>
 #include <type_traits>

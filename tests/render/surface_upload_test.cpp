@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "gl/gl_api.h"
+#include "render/surface_upload.h"
 #include "support/gl_context.h"
 #include "texture/surface_texture.h"
-#include "texture/upload.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// The building's GL side: one draw per frame.
+#include "render/building_drawing.h"
+
 #include <cmath>
 
-#include "building/building.h"
 #include "gl/gl_api.h"
-#include "texture/upload.h"
+#include "render/surface_upload.h"
 
 namespace {
 
@@ -34,34 +34,35 @@ void sendLightColour(float phase) {
             static_cast<float>(0.5 * std::cos(angle) + 0.5), 0.0f);
 }
 
-}  // namespace
-
-void Building::draw(Float3 eye) {
-  lightPhase = static_cast<float>(lightPhase + LightPhaseStep);
-  bindSurface(*capTexture);
-  drawCaps(eye);
-  bindSurface(*sideTexture);
-  drawSides(eye);
-}
-
-void Building::drawCaps(Float3 eye) const {
+void drawCaps(const Building& building, Float3 eye) {
   glBegin(GL_QUADS);
   // Set once here; it stays current for the side batch.
-  sendLightColour(lightPhase);
+  sendLightColour(building.lightPhase);
   sendEye(eye);
-  glNormal3fv(&downNormal.x);
-  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], bottom[j]);
-  glNormal3fv(&upNormal.x);
-  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], top[j]);
+  glNormal3fv(&building.downNormal.x);
+  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], building.bottom[j]);
+  glNormal3fv(&building.upNormal.x);
+  for (int j = 0; j < 4; ++j) sendCorner(CapTexCoord[j], building.top[j]);
   glEnd();
 }
 
-void Building::drawSides(Float3 eye) const {
+void drawSides(const Building& building, Float3 eye) {
   glBegin(GL_QUADS);
   sendEye(eye);
   for (int k = 0; k < 4; ++k) {
-    glNormal3fv(&sideNormal[k].x);
-    for (int j = 0; j < 4; ++j) sendSideCorner(sideTexCoord[k][j], sideVertex(k, j));
+    glNormal3fv(&building.sideNormal[k].x);
+    for (int j = 0; j < 4; ++j)
+      sendSideCorner(building.sideTexCoord[k][j], building.sideVertex(k, j));
   }
   glEnd();
+}
+
+}  // namespace
+
+void drawBuilding(Building& building, Float3 eye) {
+  building.lightPhase = static_cast<float>(building.lightPhase + LightPhaseStep);
+  bindSurface(*building.capTexture);
+  drawCaps(building, eye);
+  bindSurface(*building.sideTexture);
+  drawSides(building, eye);
 }

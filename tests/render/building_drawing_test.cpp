@@ -5,10 +5,11 @@
 
 #include "building/building.h"
 #include "gl/gl_api.h"
+#include "render/building_drawing.h"
+#include "render/surface_upload.h"
 #include "support/gl_context.h"
 #include "support/kept.h"
 #include "texture/surface_texture.h"
-#include "texture/upload.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ void currentTexCoord(GLenum unit, GLfloat (&coord)[4]) {
 TEST_F(BuildingInContext, DrawAdvancesTheLightAndEndsOnTheSides) {
   Building& building = uploadedBuilding(5, 45.0f);
   const Float3 eye = {0.25f, 0.5f, 0.75f};
-  building.draw(eye);
-  building.draw(eye);
+  drawBuilding(building, eye);
+  drawBuilding(building, eye);
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   const float phase = static_cast<float>(static_cast<float>(0.0 + 0.3) + 0.3);

@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   // Before anything opens a descriptor (the display connection would take a
   // free 2, and the failure line would go into it).
   sys::reserveStandardDescriptors();
+  // Standard output is information: a reader that went away ends nothing.
+  sys::ignoreBrokenPipes();
   try {
     cli::DemoOptions options;
     try {
@@ -77,8 +79,7 @@ int main(int argc, char** argv) {
     // the clock's second unless a seed is given; printed either way, so the
     // same city can be had again (here or from the tools).
     const uint32_t seed = options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr));
-    std::printf("seed %u\n", seed);
-    std::fflush(stdout);
+    sys::printInformation("opengl-sample", "seed " + std::to_string(seed) + "\n");
     Screenshots screenshots(seed);
     // The planes are never read again once uploaded.
     GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);

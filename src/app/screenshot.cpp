@@ -9,6 +9,7 @@
 #include "picture/picture.h"
 #include "render/picture_readback.h"
 #include "system/output_file.h"
+#include "system/standard_output.h"
 
 namespace {
 
@@ -96,8 +97,7 @@ void Screenshots::save(FrameRecipe frame) {
     const std::string name = saveUnderFreeName(frame.seed, encodePng(picture));
     // Beside the screenshot, not over it.
     const std::string again = name.substr(0, name.size() - 4) + "-snapshot.png";
-    std::printf("%s\n%s\n", name.c_str(), snapshotCommand(frame, again).c_str());
-    std::fflush(stdout);
+    sys::printInformation("opengl-sample", name + "\n" + snapshotCommand(frame, again) + "\n");
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "opengl-sample: screenshot: %s\n", error.what());
   }

@@ -1,6 +1,9 @@
 #include "system/standard_output.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,5 +41,18 @@ std::string closeStandardOutput() {
   if (failure.empty() && !closed) failure = std::strerror(errno);
   return failure;
 }
+
+void printInformation(const char* program, const std::string& text) {
+  static std::atomic<bool> failureSaid{false};
+  std::fputs(text.c_str(), stdout);
+  const std::string failure = flushStandardOutput();
+  if (failure.empty()) return;
+  // The next line is tried again, but not reported again.
+  std::clearerr(stdout);
+  if (failureSaid.exchange(true)) return;
+  std::fprintf(stderr, "%s: cannot write standard output: %s\n", program, failure.c_str());
+}
+
+void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace sys

@@ -18,4 +18,16 @@ std::string flushStandardOutput();
 // is not reported as success.
 std::string closeStandardOutput();
 
+// Standard output that carries information, not the program's work (the
+// demo's seed and each screenshot's name and command): `text` is written and
+// flushed, and a write that fails is said once in the process's life, as
+// "<program>: cannot write standard output: <reason>" on stderr, and ends
+// nothing. Needs ignoreBrokenPipes(), or a reader that has gone kills.
+void printInformation(const char* program, const std::string& text);
+
+// A write to a pipe whose reader has gone fails with EPIPE instead of
+// ending the process with SIGPIPE: output nobody reads is a failed write
+// like any other, and the program decides what that means.
+void ignoreBrokenPipes();
+
 }  // namespace sys

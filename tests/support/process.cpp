@@ -75,6 +75,13 @@ int openTerminal(std::string& otherSide) {
   return master;
 }
 
+int openUnreadPipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  close(ends[0]);
+  return ends[1];
+}
+
 bool wantsTerminal(const StreamSetup* const (&setups)[3]) {
   for (const StreamSetup* setup : setups)
     if (setup->kind == StreamSetup::Kind::Terminal) return true;
@@ -91,6 +98,7 @@ int streamFor(const StreamSetup& setup, int target, const std::filesystem::path&
     case StreamSetup::Kind::File: return openStream(setup.path, reading ? O_RDONLY : writing);
     // Never the child's controlling terminal: only a stream it writes to.
     case StreamSetup::Kind::Terminal: return openStream(terminal, O_RDWR | O_NOCTTY);
+    case StreamSetup::Kind::UnreadPipe: return openUnreadPipe();
     case StreamSetup::Kind::Runner: break;
   }
   if (reading) std::ofstream(capture, std::ios::binary) << input;

@@ -50,6 +50,7 @@ struct StreamSetup {
     Closed,  // the descriptor is closed when the program starts
     File,    // `path` opened: for reading (input), or written from empty (output, error)
     Terminal,  // a pseudo-terminal whose other side the runner holds, unread
+    UnreadPipe,  // a pipe whose reading end is closed: every write breaks it
   };
   Kind kind = Kind::Runner;
   std::string path;
@@ -60,6 +61,8 @@ struct StreamSetup {
   // For a program that asks whether it writes to a terminal. Nothing reads
   // what it writes there: enough for a line, not for a stream.
   static StreamSetup terminal() { return {Kind::Terminal, {}}; }
+  // As `program | true` once `true` has ended.
+  static StreamSetup unreadPipe() { return {Kind::UnreadPipe, {}}; }
 };
 
 // A limit set in the child just before the program starts, so it holds from

@@ -11,4 +11,9 @@ namespace sys {
 // descriptor: output that is lost is still noticed. Call first in main.
 void reserveStandardDescriptors();
 
+// True when reserveStandardDescriptors found `descriptor` (0 to 2) closed
+// and held it with /dev/null: a program then tells "closed" from "open the
+// wrong way", which look alike to read and write.
+bool wasClosedAtStart(int descriptor);
+
 }  // namespace sys

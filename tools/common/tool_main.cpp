@@ -52,6 +52,9 @@ int runCaught(const char* toolName, const std::function<int()>& body) {
 int runToolMain(const char* toolName, const std::function<int()>& body) {
   sys::reserveStandardDescriptors();
   sys::installStopHandlers();
+  // A reader that has gone is a failed write, exit 1 with its line, not a
+  // silent death.
+  sys::ignoreBrokenPipes();
   const int exitCode = runCaught(toolName, body);
   const std::string failure = sys::closeStandardOutput();
   if (exitCode == 0 && !failure.empty()) {

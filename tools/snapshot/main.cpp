@@ -12,6 +12,7 @@
 #include "picture/picture.h"
 #include "snapshot/snapshot.h"
 #include "system/output_file.h"
+#include "system/standard_descriptors.h"
 #include "system/standard_output.h"
 
 namespace {
@@ -25,8 +26,11 @@ void checkStandardOutputTakesPicture() {
     throw sys::RefusedTarget("--out -: standard output is a terminal (redirect it to a file or pipe)");
   }
   const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
-  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) {
+  if (flags == -1 || sys::wasClosedAtStart(STDOUT_FILENO)) {
     throw sys::RefusedTarget("--out -: standard output is closed");
+  }
+  if ((flags & O_ACCMODE) == O_RDONLY) {
+    throw sys::RefusedTarget("--out -: standard output is open for reading only");
   }
 }
 

@@ -45,13 +45,26 @@ struct StreamCase {
   StreamSetup out;
   int exitCode;
   const char* message;  // the line on stderr after the tool's name
+  // Words that exec the tool, where the shell sets up its output.
+  std::vector<std::string> launcher = {};
 };
+
+// As `tool 1</dev/null`: standard output open, for reading only.
+const std::vector<std::string> ReadOnlyOutput = {"sh", "-c", "exec \"$0\" \"$@\" 1</dev/null"};
 
 const StreamCase StreamCases[] = {
     {"pictureToATerminal", Snapshot, {"--seed", "1", "--out", "-"}, StreamSetup::terminal(), 2,
      "--out -: standard output is a terminal (redirect it to a file or pipe)"},
     {"pictureToClosedOutput", Snapshot, {"--seed", "1", "--out", "-"}, StreamSetup::closed(), 2,
      "--out -: standard output is closed"},
+    {"pictureToReadOnlyOutput", Snapshot, {"--seed", "1", "--out", "-"}, {}, 2,
+     "--out -: standard output is open for reading only", ReadOnlyOutput},
+    {"pictureToAPipeNobodyReads", Snapshot, {"--seed", "1", "--size", "8x8", "--out", "-"}, StreamSetup::unreadPipe(),
+     1, "cannot write standard output: Broken pipe"},
+    {"exportSeedToAPipeNobodyReads", Export, {"--out", "@"}, StreamSetup::unreadPipe(), 1,
+     "cannot write standard output: Broken pipe"},
+    {"snapshotHelpToAPipeNobodyReads", Snapshot, {"--help"}, StreamSetup::unreadPipe(), 1,
+     "cannot write standard output: Broken pipe"},
     {"pictureToFullOutput", Snapshot, {"--seed", "1", "--size", "8x8", "--out", "-"}, StreamSetup::file("/dev/full"), 1,
      "cannot write standard output: No space left on device"},
     {"snapshotSeedToClosedOutput", Snapshot, {"--out", "@"}, StreamSetup::closed(), 1,
@@ -79,10 +92,10 @@ TEST_P(StandardOutput, ThatCannotTakeTheOutputIsOneLineAndNothingIsWritten) {
   for (const std::string& word : c.arguments) {
     arguments.push_back(word == "@" ? inFolder(std::string("city") + c.tool.extension) : word);
   }
-  Command command = toolCommand(c.tool, arguments);
+  Command command = toolCommand(c.tool, arguments, c.launcher);
   command.standardOutput = c.out;
   const ToolRun result = test_support::runToEnd(command);
-  EXPECT_EQ(result.exitCode, c.exitCode);
+  EXPECT_EQ(result.exitCode, c.exitCode) << result;
   EXPECT_EQ(result.err, line(c.tool, c.message));
   // The seed that could not be shown would be the only way to the same city.
   EXPECT_EQ(names(), std::vector<std::string>{});

@@ -1,8 +1,10 @@
 #include "system/output_file.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +108,47 @@ int linkUnnamed(int descriptor, const std::string& name) {
   return error;
 }
 
+// Errors of making the temporary file that are the disk's, not the
+// target's: the output cannot be written, as a full disk later would say.
+bool isWriteFailure(int error) { return error == ENOSPC || error == EDQUOT || error == EIO; }
+
+// renameat2's flags are the filesystem's to take or not (FUSE, NFS).
+bool lacksRenameFlags(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+uint64_t attributesOf(const std::string& path) {
+  struct statx status;
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0) return 0;
+  return status.stx_attributes & status.stx_attributes_mask;
+}
+
+// Whether the process may remove others' files from a sticky folder.
+bool mayOwnAnyFile() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+  return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// Why an existing file, which may be written into, still cannot be replaced
+// where it is; "" when it can. Replacing renames over it in its folder.
+std::string whyNotReplaceable(const std::string& file, const struct stat& fileStatus,
+                              const std::string& folder) {
+  const uint64_t fileAttributes = attributesOf(file);
+  if (fileAttributes & STATX_ATTR_IMMUTABLE) return "the file is immutable";
+  if (fileAttributes & STATX_ATTR_APPEND) return "the file is append-only";
+  const uint64_t folderAttributes = attributesOf(folder);
+  if (folderAttributes & STATX_ATTR_IMMUTABLE) return "the folder is immutable";
+  if (folderAttributes & STATX_ATTR_APPEND) return "the folder is append-only";
+  struct stat folderStatus;
+  if (::stat(folder.c_str(), &folderStatus) != 0) return std::strerror(errno);
+  const uid_t user = ::geteuid();
+  const bool othersFile = fileStatus.st_uid != user && folderStatus.st_uid != user;
+  if ((folderStatus.st_mode & S_ISVTX) != 0 && othersFile && !mayOwnAnyFile()) {
+    return "the folder is sticky and the file is another user's";
+  }
+  return "";
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path, Existing existing)
@@ -116,11 +159,10 @@ OutputFile::OutputFile(const std::string& path, Existing existing)
     if (::lstat(target.c_str(), &status) == 0) throw NameTaken(cannotWrite(given, std::strerror(EEXIST)));
     if (errno != ENOENT) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
     if (target.back() == '/') throw RefusedTarget(cannotWrite(given, "it is a folder"));
-  } else {
-    followToTarget();
   }
-  folder = folderOf(target);
   try {
+    if (existing == Existing::Replace) followToTarget();
+    folder = folderOf(target);
     createTemporary();
   } catch (...) {
     // No destructor runs for an object that was never made.
@@ -148,15 +190,33 @@ void OutputFile::followToTarget() {
     if ((status.st_mode & AnyWriteBit) == 0) {
       throw RefusedTarget(cannotWrite(given, "the file is read-only"));
     }
+    const std::string refusal = whyNotReplaceable(target, status, folderOf(target));
+    if (!refusal.empty()) throw RefusedTarget(cannotWrite(given, refusal));
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
       throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
     }
+    holdOldFile(status);
     targetExists = true;
     oldOwner = status.st_uid;
     oldGroup = status.st_gid;
     oldMode = status.st_mode & PermissionBits;
     return;
   }
+}
+
+void OutputFile::holdOldFile(const struct stat& checked) {
+  // Held open, the old file's inode cannot be freed and its number given
+  // to another file that takes the name meanwhile.
+  oldFile = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat held;
+  if (oldFile < 0 || ::fstat(oldFile, &held) != 0) {
+    throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
+  }
+  if (held.st_dev != checked.st_dev || held.st_ino != checked.st_ino) {
+    throw RefusedTarget(cannotWrite(given, "the name changed while it was checked"));
+  }
+  oldDevice = held.st_dev;
+  oldInode = held.st_ino;
 }
 
 OutputFile::~OutputFile() {
@@ -166,6 +226,7 @@ OutputFile::~OutputFile() {
 void OutputFile::discard() {
   if (descriptor >= 0) ::close(descriptor);
   descriptor = -1;
+  releaseOldFile();
   if (namedTemporary.empty()) return;
   DeferredStop section;
   ::unlink(namedTemporary.c_str());
@@ -173,10 +234,16 @@ void OutputFile::discard() {
   namedTemporary.clear();
 }
 
+void OutputFile::releaseOldFile() {
+  if (oldFile >= 0) ::close(oldFile);
+  oldFile = -1;
+}
+
 void OutputFile::createTemporary() {
   const mode_t mode = targetExists ? PrivateMode : NewFileMode;
   descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (descriptor < 0 && lacksUnnamedFiles(errno)) createNamedTemporary();
+  if (descriptor < 0 && isWriteFailure(errno)) fail(errno);
   if (descriptor < 0) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
   if (targetExists) copyOwnerAndMode();
 }
@@ -229,20 +296,17 @@ void OutputFile::commit() {
     linkNamedIntoPlace();
   }
   committed = true;
+  releaseOldFile();
   finishStopHandling();
 }
 
 void OutputFile::linkNamedIntoPlace() {
   closeTemporary();
-  if (existing == Existing::Replace) {
-    if (::rename(namedTemporary.c_str(), target.c_str()) != 0) fail(errno);
+  std::string finished = namedTemporary;
+  if (targetExists) {
+    exchangeIntoPlace(finished);
   } else {
-    // A link, unlike a rename, never replaces what took the name meanwhile.
-    if (::link(namedTemporary.c_str(), target.c_str()) != 0) {
-      if (errno == EEXIST) throw NameTaken(cannotWrite(given, std::strerror(EEXIST)));
-      fail(errno);
-    }
-    ::unlink(namedTemporary.c_str());
+    takeFreeName(finished);
   }
   rememberTemporaryFile(nullptr);
   namedTemporary.clear();
@@ -251,20 +315,15 @@ void OutputFile::linkNamedIntoPlace() {
 void OutputFile::linkUnnamedIntoPlace() {
   if (!targetExists) {
     const int error = linkUnnamed(descriptor, target);
-    if (error == EEXIST && existing == Existing::Keep) {
-      throw NameTaken(cannotWrite(given, std::strerror(EEXIST)));
+    if (error == EEXIST) nameTakenMeanwhile();
+    if (error != 0) fail(error);
+    try {
+      closeTemporary();
+    } catch (const WriteFailure&) {
+      ::unlink(target.c_str());
+      throw;
     }
-    if (error == 0) {
-      try {
-        closeTemporary();
-      } catch (const WriteFailure&) {
-        ::unlink(target.c_str());
-        throw;
-      }
-      return;
-    }
-    // A file took the name meanwhile: replace it like any other.
-    if (error != EEXIST) fail(error);
+    return;
   }
   std::string name;
   for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
@@ -275,11 +334,71 @@ void OutputFile::linkUnnamedIntoPlace() {
   }
   try {
     closeTemporary();
-    if (::rename(name.c_str(), target.c_str()) != 0) fail(errno);
+    exchangeIntoPlace(name);
   } catch (const WriteFailure&) {
-    ::unlink(name.c_str());
+    if (!name.empty()) ::unlink(name.c_str());
     throw;
   }
+}
+
+void OutputFile::takeFreeName(const std::string& finished) {
+  // A rename that fails when the name exists, or a link, which never
+  // replaces; a filesystem with neither (no flags, no hard links) is left
+  // a look at the name just before the rename.
+  if (::renameat2(AT_FDCWD, finished.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+  int error = errno;
+  if (lacksRenameFlags(error)) {
+    if (::link(finished.c_str(), target.c_str()) == 0) {
+      ::unlink(finished.c_str());
+      return;
+    }
+    error = errno;
+    if (error == EPERM || error == EOPNOTSUPP) {
+      struct stat status;
+      if (::lstat(target.c_str(), &status) == 0) nameTakenMeanwhile();
+      if (::rename(finished.c_str(), target.c_str()) == 0) return;
+      error = errno;
+    }
+  }
+  if (error == EEXIST) nameTakenMeanwhile();
+  fail(error);
+}
+
+void OutputFile::exchangeIntoPlace(std::string& finished) {
+  if (::renameat2(AT_FDCWD, finished.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    const int error = errno;
+    // The old file went meanwhile: the name is free to take.
+    if (error == ENOENT && ::access(finished.c_str(), F_OK) == 0) return takeFreeName(finished);
+    if (!lacksRenameFlags(error)) fail(error);
+    if (!isOldFile(target)) nameTakenMeanwhile();
+    if (::rename(finished.c_str(), target.c_str()) != 0) fail(errno);
+    return;
+  }
+  // The finished file has the name; what it replaced now has the
+  // temporary one, and must be the file that was checked.
+  if (isOldFile(finished)) {
+    ::unlink(finished.c_str());
+    return;
+  }
+  if (::renameat2(AT_FDCWD, finished.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    // Not to be removed: it is what took the name.
+    const std::string where = finished;
+    finished.clear();
+    throw WriteFailure(cannotWrite(given, "the name changed during the write, and what took it is now at " +
+                                              cli::quoted(where)));
+  }
+  nameTakenMeanwhile();
+}
+
+bool OutputFile::isOldFile(const std::string& path) const {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_dev == oldDevice &&
+         status.st_ino == oldInode;
+}
+
+void OutputFile::nameTakenMeanwhile() const {
+  if (existing == Existing::Keep) throw NameTaken(cannotWrite(given, std::strerror(EEXIST)));
+  throw WriteFailure(cannotWrite(given, "the name changed during the write; what took it is left as it is"));
 }
 
 void OutputFile::closeTemporary() {

@@ -7,7 +7,14 @@
 // - A name that exists and is not a regular file (a folder, a device, a
 //   FIFO, a socket) is refused, and so is a read-only file: one that no one
 //   may write (no w bit at all) or that this process may not open for
-//   writing.
+//   writing. The file is replaced, never written into, so a file that
+//   could be written into but not replaced where it is is refused too:
+//   one that is immutable or append-only, or in such a folder, or another
+//   user's in a sticky folder that is not the process's own (without
+//   CAP_FOWNER); so is a new file in a folder the process may not write.
+// - The finished file takes the name only while it holds what was checked:
+//   whatever took the name during the write (a link, a FIFO, another file)
+//   is left as it is, and the write fails (WriteFailure).
 // - The new file keeps the old one's permission bits (and its owner, where
 //   the process may give it away); a new file gets 0666 less the umask.
 // - Made with Existing::Keep, it only ever creates: a name that exists (a
@@ -19,9 +26,13 @@
 //   takes its place; it is removed on every failure and by the stop
 //   signals (stop_signals.h), though not after SIGKILL.
 // - Replacing an existing file links the finished file under a short
-//   temporary name and renames it over the target, so a name of any length
-//   the filesystem takes works. Other hard links to the old file keep the
-//   old contents: the name now stands for a new file.
+//   temporary name and exchanges the two names in one step (renameat2), so
+//   a name of any length the filesystem takes works; what then has the
+//   temporary name must be the old file, or the exchange is undone. Where
+//   the filesystem cannot exchange, the name is looked at just before a
+//   plain rename. Other hard links to the old file keep the old contents:
+//   the name now stands for a new file.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -38,8 +49,9 @@ class RefusedTarget : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writing failed (disk full, file size limit, I/O error): the target is as
-// it was and no temporary file is left. "cannot write 'PATH': reason".
+// Writing failed (disk full or out of inodes, file size limit, I/O error,
+// the folder gone, the name changed meanwhile): the target is as it was and
+// no temporary file is left. "cannot write 'PATH': reason".
 class WriteFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -81,11 +93,21 @@ class OutputFile {
   // Follows the links from the given path to the file to replace or create,
   // and checks it may be.
   void followToTarget();
+  void holdOldFile(const struct stat& checked);
+  void releaseOldFile();
   void createTemporary();
   void createNamedTemporary();
   void copyOwnerAndMode();
   void linkUnnamedIntoPlace();
   void linkNamedIntoPlace();
+  // The finished file, under a temporary name in the folder, takes the
+  // target's name where it is still free.
+  void takeFreeName(const std::string& finished);
+  // The same over the old file, which must still be the one that was
+  // checked; `finished` is cleared where it must not be removed.
+  void exchangeIntoPlace(std::string& finished);
+  bool isOldFile(const std::string& path) const;
+  [[noreturn]] void nameTakenMeanwhile() const;
   void closeTemporary();
   void discard();
   [[noreturn]] void fail(int error) const;
@@ -95,6 +117,9 @@ class OutputFile {
   std::string folder;
   Existing existing = Existing::Replace;
   bool targetExists = false;
+  int oldFile = -1;  // an O_PATH descriptor of the file checked
+  dev_t oldDevice = 0;
+  ino_t oldInode = 0;
   uid_t oldOwner = 0;
   gid_t oldGroup = 0;
   mode_t oldMode = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Files for tests: a scratch folder that goes with everything in it, a
-// whole file read byte for byte, and the names in a folder.
+// whole file read byte for byte, the names in a folder, and a file's
+// attributes.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,5 +30,11 @@ std::string fileContents(const std::filesystem::path& path);
 
 // The names of what a folder holds (not what its folders hold), sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);
+
+// Gives a file or folder exactly these of the append-only and immutable
+// attributes (FS_APPEND_FL, FS_IMMUTABLE_FL of <linux/fs.h>; 0 for none),
+// as chattr does. Returns "" or why not: it needs root, and a filesystem
+// that has them.
+std::string setAppendAndImmutable(const std::filesystem::path& path, int flags);
 
 }  // namespace test_support

@@ -11,8 +11,6 @@
 namespace test_support {
 namespace {
 
-const char* const SmallDiskOptions = "size=64k";
-
 std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // A child left in the first namespace that undoes the bind there as soon as
@@ -62,12 +60,12 @@ std::string enterNamespaceWithPrivate(const std::filesystem::path& where) {
 
 }  // namespace
 
-std::string mountSmallDisk(const std::filesystem::path& where) {
+std::string mountSmallDisk(const std::filesystem::path& where, const std::string& options) {
   if (::geteuid() != 0) return "needs root, to mount a small tmpfs";
   std::filesystem::create_directories(where);
   const std::string unavailable = enterNamespaceWithPrivate(where);
   if (!unavailable.empty()) return unavailable;
-  if (::mount("tmpfs", where.c_str(), "tmpfs", 0, SmallDiskOptions) != 0) return failure("cannot mount a tmpfs");
+  if (::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) != 0) return failure("cannot mount a tmpfs");
   return "";
 }
 

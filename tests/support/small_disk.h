@@ -8,7 +8,8 @@ namespace test_support {
 
 // Mounts the small tmpfs on `where` (made if missing) in a mount namespace
 // of the process's own. Returns "" or why it cannot (no root, no mount
-// namespace), for the test to skip with.
-std::string mountSmallDisk(const std::filesystem::path& where);
+// namespace), for the test to skip with. `options` are the tmpfs's own (a
+// count of inodes, "nr_inodes=N", for a disk that runs out of those).
+std::string mountSmallDisk(const std::filesystem::path& where, const std::string& options = "size=64k");
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 #include "system/output_file.h"
 
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -315,6 +316,169 @@ TEST_F(OutputFileTest, AFileThisProcessMayNotWriteIsRefused) {
   EXPECT_EQ(fileContents(path), "old");
 }
 
+// A file the shell's `>` could write into, but that cannot be replaced
+// where it is: refused before anything is written, the file untouched.
+struct UnreplaceableCase {
+  const char* name;
+  int fileFlags;
+  int folderFlags;
+  const char* reason;
+};
+
+const UnreplaceableCase UnreplaceableCases[] = {
+    {"appendOnlyFile", FS_APPEND_FL, 0, "the file is append-only"},
+    {"immutableFile", FS_IMMUTABLE_FL, 0, "the file is immutable"},
+    {"inAnAppendOnlyFolder", 0, FS_APPEND_FL, "the folder is append-only"},
+};
+void PrintTo(const UnreplaceableCase& c, std::ostream* out) { *out << c.name; }
+
+class Unreplaceable : public OutputFileTest, public ::testing::WithParamInterface<UnreplaceableCase> {
+ protected:
+  void TearDown() override {
+    if (!flagged.empty()) test_support::setAppendAndImmutable(flagged, 0);
+    test_support::setAppendAndImmutable(folder / "in", 0);
+  }
+  fs::path flagged;
+};
+
+TEST_P(Unreplaceable, IsRefusedBeforeTheWorkAndLeftAsItIs) {
+  const UnreplaceableCase& c = GetParam();
+  if (!isRoot()) GTEST_SKIP() << "needs root, to set a file's attributes";
+  fs::create_directory(folder / "in");
+  const fs::path target = folder / "in" / "out.png";
+  writeFile(target, "old");
+  ::chmod(target.c_str(), 0666);
+  flagged = target;
+  std::string unavailable = test_support::setAppendAndImmutable(target, c.fileFlags);
+  if (unavailable.empty()) unavailable = test_support::setAppendAndImmutable(folder / "in", c.folderFlags);
+  if (!unavailable.empty()) GTEST_SKIP() << "the filesystem here has no such attribute: " << unavailable;
+  const Outcome outcome = attempt(target.string(), "new");
+  EXPECT_EQ(outcome.kind, "refused");
+  EXPECT_EQ(outcome.message, "cannot write '" + target.string() + "': " + c.reason);
+  EXPECT_EQ(fileContents(target), "old");
+  EXPECT_EQ(entries(folder / "in"), "out.png ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Unreplaceable, ::testing::ValuesIn(UnreplaceableCases),
+                         [](const ::testing::TestParamInfo<UnreplaceableCase>& info) { return info.param.name; });
+
+TEST_F(OutputFileTest, AnotherUsersFileInAStickyFolderIsRefusedUnlessTheFolderIsOurs) {
+  if (!isRoot()) GTEST_SKIP() << "needs root, to act as two users";
+  // As `mkdir -m1777 d; touch d/r.glb; chmod 666 d/r.glb` by root, then
+  // written by nobody: the file may be written into, not replaced.
+  ::chmod(folder.c_str(), 01777);
+  const fs::path theirs = folder / "theirs.glb";
+  writeFile(theirs, "old");
+  ::chmod(theirs.c_str(), 0666);
+  const std::string result = inChild([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return std::string("cannot become nobody");
+    const Outcome refused = attempt(theirs.string(), "new");
+    // Its own file in the same folder it may replace.
+    const Outcome own = attempt((folder / "own.glb").string(), "first");
+    const Outcome again = attempt((folder / "own.glb").string(), "second");
+    return refused.kind + ": " + refused.message + "; " + own.kind + ", " + again.kind;
+  });
+  EXPECT_EQ(result, "refused: cannot write '" + theirs.string() +
+                        "': the folder is sticky and the file is another user's; written, written");
+  EXPECT_EQ(fileContents(theirs), "old");
+  EXPECT_EQ(fileContents(folder / "own.glb"), "second");
+  // Root, who may remove anyone's file there, replaces it.
+  EXPECT_EQ(attempt(theirs.string(), "new").kind, "written");
+}
+
+// What takes the target's name between the check and the end of the write:
+// it is never replaced; the write fails and leaves it, and nothing else.
+struct ChangeCase {
+  const char* name;
+  bool targetExisted;
+  std::function<void(const fs::path& target)> takeName;
+  std::function<bool(const fs::path& target)> stillThere;
+};
+
+const fs::path ElseWhere = "elsewhere.png";
+
+void makeLink(const fs::path& target) { fs::create_symlink(ElseWhere, target); }
+bool isTheLink(const fs::path& target) {
+  return fs::is_symlink(target) && fs::read_symlink(target) == ElseWhere &&
+         fileContents(target.parent_path() / ElseWhere) == "elsewhere";
+}
+void makeFifo(const fs::path& target) { ::mkfifo(target.c_str(), 0666); }
+bool isTheFifo(const fs::path& target) { return fs::is_fifo(fs::symlink_status(target)); }
+void makeOtherFile(const fs::path& target) { writeFile(target, "another"); }
+bool isTheOtherFile(const fs::path& target) {
+  return fs::is_regular_file(fs::symlink_status(target)) && fileContents(target) == "another";
+}
+void makeFolder(const fs::path& target) { fs::create_directory(target); }
+bool isTheFolder(const fs::path& target) { return fs::is_directory(fs::symlink_status(target)); }
+
+void replacing(const fs::path& target, void (*make)(const fs::path&)) {
+  fs::remove(target);
+  make(target);
+}
+
+const ChangeCase ChangeCases[] = {
+    {"linkOverTheOldFile", true, [](const fs::path& t) { replacing(t, makeLink); }, isTheLink},
+    {"fifoOverTheOldFile", true, [](const fs::path& t) { replacing(t, makeFifo); }, isTheFifo},
+    {"otherFileOverTheOldFile", true, [](const fs::path& t) { replacing(t, makeOtherFile); }, isTheOtherFile},
+    {"folderOverTheOldFile", true, [](const fs::path& t) { replacing(t, makeFolder); }, isTheFolder},
+    {"linkAtAFreeName", false, makeLink, isTheLink},
+    {"fifoAtAFreeName", false, makeFifo, isTheFifo},
+    {"otherFileAtAFreeName", false, makeOtherFile, isTheOtherFile},
+};
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class NameChangedDuringTheWrite : public OutputFileTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(NameChangedDuringTheWrite, WhatTookItIsLeftAndTheWriteFails) {
+  const ChangeCase& c = GetParam();
+  const fs::path target = folder / "out.png";
+  writeFile(folder / ElseWhere, "elsewhere");
+  if (c.targetExisted) writeFile(target, "old");
+  std::string failure;
+  try {
+    sys::OutputFile file(target.string());
+    file.write("new", 3);
+    c.takeName(target);
+    file.commit();
+  } catch (const sys::WriteFailure& error) {
+    failure = error.what();
+  }
+  EXPECT_EQ(failure, "cannot write '" + target.string() +
+                         "': the name changed during the write; what took it is left as it is");
+  EXPECT_TRUE(c.stillThere(target));
+  EXPECT_EQ(entries(), "elsewhere.png out.png ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NameChangedDuringTheWrite, ::testing::ValuesIn(ChangeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+TEST_F(OutputFileTest, AnOldFileRemovedDuringTheWriteLeavesTheNameFreeToTake) {
+  const fs::path target = folder / "out.png";
+  writeFile(target, "old");
+  sys::OutputFile file(target.string());
+  file.write("new", 3);
+  fs::remove(target);
+  file.commit();
+  EXPECT_EQ(fileContents(target), "new");
+  EXPECT_EQ(entries(), "out.png ");
+}
+
+TEST_F(OutputFileTest, AFolderRemovedDuringTheWriteIsAWriteThatFailed) {
+  fs::create_directory(folder / "sub");
+  const fs::path target = folder / "sub" / "out.png";
+  std::string failure;
+  try {
+    sys::OutputFile file(target.string());
+    file.write("new", 3);
+    fs::remove_all(folder / "sub");
+    file.commit();
+  } catch (const sys::WriteFailure& error) {
+    failure = error.what();
+  }
+  EXPECT_EQ(failure, "cannot write '" + target.string() + "': No such file or directory");
+  EXPECT_EQ(entries(), "");
+}
+
 TEST_F(OutputFileTest, CheckingLeavesNothingBehind) {
   sys::checkOutputTarget((folder / "out.png").string());
   EXPECT_EQ(entries(), "");
@@ -339,7 +503,7 @@ TEST_F(OutputFileTest, AFileTooLargeIsAFailureThatLeavesTheOldFile) {
 class FullDisk : public OutputFileTest {
  protected:
   void SetUp() override {
-    const std::string unavailable = test_support::mountSmallDisk(folder / "disk");
+    const std::string unavailable = test_support::mountSmallDisk(folder / "disk", "size=64k,nr_inodes=64");
     if (!unavailable.empty()) GTEST_SKIP() << unavailable;
     disk = folder / "disk";
   }
@@ -348,6 +512,25 @@ class FullDisk : public OutputFileTest {
   }
   fs::path disk;
 };
+
+TEST_F(FullDisk, OutOfInodesIsAFullDiskToo) {
+  // Every inode taken, by files of no size: the temporary file is the one
+  // that finds none, before anything is written.
+  for (int number = 0;; ++number) {
+    const fs::path filler = disk / ("filler-" + std::to_string(number));
+    const int descriptor = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (descriptor < 0) {
+      ASSERT_EQ(errno, ENOSPC) << std::strerror(errno);
+      break;
+    }
+    ::close(descriptor);
+  }
+  const fs::path target = disk / "filler-0";
+  const Outcome outcome = attempt(target.string(), "new");
+  EXPECT_EQ(outcome.kind, "failed");
+  EXPECT_EQ(outcome.message, "cannot write '" + target.string() + "': No space left on device");
+  EXPECT_EQ(fileContents(target), "");
+}
 
 TEST_F(FullDisk, SaysSoKeepsTheOldFileAndLeavesNothing) {
   const fs::path target = disk / "out.png";

@@ -63,6 +63,14 @@ int runToolMain(const char* toolName, const std::function<int()>& body) {
   return exitCode;
 }
 
+void writeOutputFile(const std::string& path, const std::string& bytes) {
+  try {
+    sys::writeWholeFile(path, bytes);
+  } catch (const sys::RefusedTarget& error) {
+    throw sys::WriteFailure(error.what());
+  }
+}
+
 uint32_t seedOrClock(const std::optional<uint32_t>& seed, FILE* stream) {
   if (seed) return *seed;
   const uint32_t clock = static_cast<uint32_t>(std::time(nullptr));

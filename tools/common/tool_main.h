@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace tool {
 
@@ -35,6 +36,11 @@ class StartupFailure : public std::runtime_error {
 // on standard error and its code above. After a success, standard output
 // must have been written and closed without error, or the tool fails.
 int runToolMain(const char* toolName, const std::function<int()>& body);
+
+// Writes the finished output to the file at `path` (sys::writeWholeFile).
+// The target was checked before the work; refused now, it changed during
+// the work, and the output is one that could not be written (exit 1).
+void writeOutputFile(const std::string& path, const std::string& bytes);
 
 // The seed given or, without one, the current time in seconds, printed as
 // "seed N" on `stream` (standard output, unless that carries the picture)

@@ -36,7 +36,7 @@ int run(int argc, char** argv) {
   generatedCity = new City(seed, nobodyWatching);
   const tinygltf::Model model =
       exporter::cityModel(generatedCity->buildings, "city of seed " + std::to_string(seed));
-  sys::writeWholeFile(options.out, exporter::serialise(model, options.format));
+  tool::writeOutputFile(options.out, exporter::serialise(model, options.format));
   return 0;
 }
 

@@ -64,7 +64,7 @@ int run(int argc, char** argv) {
   if (toStandardOutput) {
     writeToStandardOutput(png);
   } else {
-    sys::writeWholeFile(options.out, png);
+    tool::writeOutputFile(options.out, png);
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 // What the tools do with the target they are given: refuse what is not a
 // regular file they may write, follow links, keep modes, take any name the
 // filesystem takes, and do all of it where O_TMPFILE is missing too.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -9,6 +11,7 @@
 #include <sys/un.h>
 
 #include <fstream>
+#include <iostream>
 
 #include "safety_fixture.h"
 #include "support/small_disk.h"
@@ -18,6 +21,7 @@ namespace {
 
 using test_support::Command;
 using test_support::fileContents;
+using test_support::Process;
 using ToolRun = test_support::ProcessRun;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
@@ -110,6 +114,80 @@ TEST_P(Targets, AFullDiskIsOneLineCodeOneAndTheOldFileStays) {
   EXPECT_EQ(fileContents(target), "old");
   EXPECT_EQ(test_support::namesIn(disk), std::vector<std::string>{fs::path(target).filename().string()});
   ::umount(disk.c_str());
+}
+
+TEST_P(Targets, OutOfInodesIsAFullDiskCodeOneBeforeAnyWork) {
+  const Tool& tool = GetParam();
+  const fs::path disk = folder / "disk";
+  const std::string unavailable = test_support::mountSmallDisk(disk, "size=1m,nr_inodes=4");
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  for (int number = 0;; ++number) {
+    const int descriptor = ::open((disk / std::to_string(number)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (descriptor < 0) break;
+    ::close(descriptor);
+  }
+  const std::string target = (disk / (std::string("city") + tool.extension)).string();
+  const ToolRun result = run(tool, {"--out", target});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No space left on device"));
+  EXPECT_EQ(result.out, "") << "the work began";
+  EXPECT_FALSE(fs::exists(target));
+  ::umount(disk.c_str());
+}
+
+TEST_P(Targets, AFolderRemovedDuringTheRunIsAWriteThatFailed) {
+  const Tool& tool = GetParam();
+  fs::create_directory(folder / "sub");
+  const std::string target = inFolder("sub/city" + std::string(tool.extension));
+  // No seed: the clock's is printed after the check, before the work.
+  Process running(toolCommand(tool, with(tool.unseeded, {"--out", target})));
+  ASSERT_TRUE(waitForSeed(running, std::chrono::seconds(60))) << running.standardError();
+  fs::remove_all(folder / "sub");
+  const ToolRun result = running.waitForRun(std::chrono::seconds(60));
+  EXPECT_EQ(result.exitCode, 1) << result;
+  EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No such file or directory"));
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+// Files the shell's `>` could write into, which the tool, replacing and
+// never writing into, cannot: refused before the work, left as they are.
+TEST_P(Targets, AFileThatCannotBeReplacedWhereItIsIsRefusedBeforeAnyWork) {
+  const Tool& tool = GetParam();
+  if (!isRoot()) GTEST_SKIP() << "needs root, to set attributes and to act as two users";
+  const std::string appendOnly = inFolder("append-only" + std::string(tool.extension));
+  writeFile(appendOnly, "old");
+  const std::string unavailable = test_support::setAppendAndImmutable(appendOnly, FS_APPEND_FL);
+  // As `mkdir -m1777 d; touch d/r.glb; chmod 666 d/r.glb`, then another
+  // user writing it.
+  fs::create_directory(folder / "sticky");
+  ::chmod((folder / "sticky").c_str(), 01777);
+  ::chmod(scratch.path().c_str(), 0755);
+  ::chmod(folder.c_str(), 0755);
+  const std::string theirs = inFolder("sticky/r" + std::string(tool.extension));
+  writeFile(theirs, "old");
+  ::chmod(theirs.c_str(), 0666);
+  const std::vector<std::string> asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+
+  struct Case {
+    std::string path;
+    std::vector<std::string> launcher;
+    std::string reason;
+  } cases[] = {
+      {theirs, asNobody, "the folder is sticky and the file is another user's"},
+      {appendOnly, {}, "the file is append-only"},
+  };
+  for (const Case& c : cases) {
+    if (c.path == appendOnly && !unavailable.empty()) {
+      std::cout << "append-only not tried: the filesystem here has no such attribute: " << unavailable << "\n";
+      continue;
+    }
+    const ToolRun result = test_support::runToEnd(toolCommand(tool, {"--out", c.path}, c.launcher));
+    EXPECT_EQ(result.exitCode, 2) << c.path << ": " << result;
+    EXPECT_EQ(result.err, line(tool, "cannot write '" + c.path + "': " + c.reason));
+    EXPECT_EQ(result.out, "") << "the work began";
+    EXPECT_EQ(fileContents(c.path), "old");
+  }
+  test_support::setAppendAndImmutable(appendOnly, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTools, Targets, ::testing::ValuesIn(BothTools), labelOf);

@@ -28,11 +28,13 @@ struct Tool {
   std::vector<std::string> quick;
   // A run whose output is well over 64 KiB.
   std::vector<std::string> large;
+  // The quick run with the clock's seed, printed once the target is checked.
+  std::vector<std::string> unseeded;
 };
 
 inline const Tool Snapshot{"snapshot", "city-snapshot", SNAPSHOT_TOOL, ".png", {"--seed", "1", "--size", "64x48"},
-                           {"--seed", "1", "--size", "800x600"}};
-inline const Tool Export{"export", "city-export", EXPORT_TOOL, ".glb", {"--seed", "1"}, {"--seed", "1"}};
+                           {"--seed", "1", "--size", "800x600"}, {"--size", "64x48"}};
+inline const Tool Export{"export", "city-export", EXPORT_TOOL, ".glb", {"--seed", "1"}, {"--seed", "1"}, {}};
 inline const Tool BothTools[] = {Snapshot, Export};
 
 inline void PrintTo(const Tool& tool, std::ostream* out) { *out << tool.name; }

@@ -212,25 +212,18 @@ void generatorPhase(double) {
   report("sink", sink & 1);
 }
 
-// The export's 2,208 PNGs, encoded as the export encodes them.
+// The export's 2,208 PNGs, made from the planes as the export makes them.
 void encodingPhase(double) {
   const City city(Seed, nobody);
-  struct Image {
-    std::vector<uint8_t> pixels;
-    int channels;
-  };
-  std::vector<Image> images;
+  std::vector<exporter::TextureImage> images;
   for (const Building* building : city.buildings) {
     for (const SurfaceTexture* surface : {building->capTexture, building->sideTexture}) {
-      images.push_back({exporter::colourImage(*surface), ColourChannels});
-      images.push_back({exporter::normalImage(*surface), NormalChannels});
+      images.push_back({surface, exporter::TexturePlane::Colour});
+      images.push_back({surface, exporter::TexturePlane::Normal});
     }
   }
-  std::vector<std::string> pngs(images.size());
   const double begin = wallNow();
-  parallelFor(images.size(), availableWorkers(), [&](size_t i) {
-    pngs[i] = exporter::texturePng(images[i].pixels, images[i].channels);
-  });
+  const std::vector<std::string> pngs = exporter::texturePngs(images);
   report("encoding_s", wallNow() - begin);
 }
 

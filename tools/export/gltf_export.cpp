@@ -205,12 +205,12 @@ class ModelBuilder {
     return primitive;
   }
 
-  int texture(const std::vector<uint8_t>& pixels, int channels, const std::string& name) {
+  int texture(const SurfaceTexture& surface, TexturePlane plane, const std::string& name) {
     tinygltf::Image image;
     image.name = name;
     image.mimeType = "image/png";
     image.bufferView = static_cast<int>(images_.size());  // an image number until layOutBuffer
-    images_.push_back({pixels, channels});
+    images_.push_back({&surface, plane});
     model_.images.push_back(image);
     tinygltf::Texture texture;
     texture.name = name;
@@ -224,23 +224,18 @@ class ModelBuilder {
     tinygltf::Material material;
     material.name = name;
     material.pbrMetallicRoughness.baseColorTexture.index =
-        texture(colourImage(surface), ColourChannels, name + " colour");
+        texture(surface, TexturePlane::Colour, name + " colour");
     material.pbrMetallicRoughness.metallicFactor = 0.0;
     material.pbrMetallicRoughness.roughnessFactor = 1.0;
     material.normalTexture.index =
-        texture(normalImage(surface), NormalChannels, name + " normal");
+        texture(surface, TexturePlane::Normal, name + " normal");
     material.doubleSided = doubleSided;
     model_.materials.push_back(material);
     return static_cast<int>(model_.materials.size() - 1);
   }
 
-  // Each image's PNG depends on its pixels alone: all of them at once, on
-  // every core.
   void encodeImages() {
-    pngs_.resize(images_.size());
-    parallelFor(images_.size(), availableWorkers(), [&](size_t i) {
-      pngs_[i] = texturePng(images_[i].pixels, images_[i].channels);
-    });
+    pngs_ = texturePngs(images_);
     images_.clear();
   }
 
@@ -289,12 +284,8 @@ class ModelBuilder {
 
   tinygltf::Model model_;
   std::vector<uint8_t> blocks_[BlockCount];
-  // The images in order, as painted and then as encoded.
-  struct Image {
-    std::vector<uint8_t> pixels;
-    int channels;
-  };
-  std::vector<Image> images_;
+  // The images in order, as their planes and then as encoded.
+  std::vector<TextureImage> images_;
   std::vector<std::string> pngs_;
 };
 
@@ -373,8 +364,19 @@ std::vector<uint8_t> normalImage(const SurfaceTexture& texture) {
   return pixels;
 }
 
-std::string texturePng(const std::vector<uint8_t>& pixels, int channels) {
-  return encodePng(PixelRows{pixels.data(), TextureSize, TextureSize, channels}, TexturePng);
+std::string texturePng(const TextureImage& image) {
+  const bool colour = image.plane == TexturePlane::Colour;
+  const std::vector<uint8_t> pixels =
+      colour ? colourImage(*image.surface) : normalImage(*image.surface);
+  return encodePng(PixelRows{pixels.data(), TextureSize, TextureSize,
+                             colour ? ColourChannels : NormalChannels},
+                   TexturePng);
+}
+
+std::vector<std::string> texturePngs(const std::vector<TextureImage>& images) {
+  std::vector<std::string> pngs(images.size());
+  parallelFor(images.size(), availableWorkers(), [&](size_t i) { pngs[i] = texturePng(images[i]); });
+  return pngs;
 }
 
 tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName) {

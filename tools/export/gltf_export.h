@@ -74,9 +74,21 @@ std::vector<uint8_t> colourImage(const SurfaceTexture& texture);
 // normal pointing out of the box, the painted relief rises out of it.
 std::vector<uint8_t> normalImage(const SurfaceTexture& texture);
 
-// An image's PNG as the model holds it: `channels` 4 for colourImage's
-// pixels, 3 for normalImage's.
-std::string texturePng(const std::vector<uint8_t>& pixels, int channels);
+// One image of the model: a plane of a painted surface.
+enum class TexturePlane { Colour, Normal };
+struct TextureImage {
+  const SurfaceTexture* surface;
+  TexturePlane plane;
+};
+
+// The image's PNG as the model holds it: the plane's pixels (colourImage or
+// normalImage) encoded losslessly with the model's PNG settings.
+std::string texturePng(const TextureImage& image);
+
+// Every image's PNG, in order. Each depends on its plane alone, so all of
+// them are made at once on every core, the pixels on the thread that
+// encodes them.
+std::vector<std::string> texturePngs(const std::vector<TextureImage>& images);
 
 // The whole model. The scene takes `sceneName`.
 tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr GLfloat SkyColour[4] = {0.4f, 0.6f, 0.9f, 0.0f};
 // A square frustum: 90 degrees across and up, whatever the window's shape.
 constexpr GLdouble NearPlane = 1.0;
 constexpr GLdouble FarPlane = 8192.0;

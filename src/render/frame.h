@@ -6,6 +6,9 @@
 #include "geometry/geometry.h"
 #include "render/camera.h"
 
+// The clear colour behind the city (RGBA).
+constexpr float SkyColour[4] = {0.4f, 0.6f, 0.9f, 0.0f};
+
 // Draws the frame; advances every building's light by one step.
 void drawFrame(City& city, const Camera& camera);
 

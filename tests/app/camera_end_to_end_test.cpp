@@ -14,21 +14,17 @@
 #include <thread>
 #include <vector>
 
-#include "support/process.h"
-#include "support/x_driver.h"
-#include "support/xvfb_server.h"
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
 
 namespace {
 
 using test_support::WindowPicture;
 
-const char* const Title = "OpenGL Sample";
-constexpr int ClientWidth = 800;
-constexpr int ClientHeight = 600;
-// Watchdogs against a hang, not measurements. Generation takes seconds, and
-// many more in a sanitizer build.
+constexpr int ClientWidth = MainWindowWidth;
+constexpr int ClientHeight = MainWindowHeight;
+// Watchdogs against a hang, not measurements.
 constexpr int PollMilliseconds = 100;
-constexpr int FirstFramePolls = 1800;
 constexpr int KeyHeldPolls = 600;
 constexpr int SettlePolls = 200;
 // A frame can take longer than a poll on a loaded machine: the picture counts
@@ -36,16 +32,12 @@ constexpr int SettlePolls = 200;
 constexpr int SettledCaptures = 8;
 // How far a held key must carry the centre point before it is let go.
 constexpr double Travel = 24.0;
-constexpr int Sky[3] = {102, 153, 230};
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(PollMilliseconds)); }
 
 bool isSky(const WindowPicture& picture, int x, int y) {
-  const uint32_t p = picture.at(x, y);
-  const int c[3] = {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255), static_cast<int>(p & 255)};
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(c[i] - Sky[i]) > 1) return false;
-  return true;
+  static const test_support::Rgb sky = test_support::skyColour();
+  return test_support::near(test_support::colourAt(picture, x, y), sky, test_support::FlatTolerance);
 }
 
 struct Point {
@@ -73,31 +65,21 @@ std::optional<Point> centrePoint(const WindowPicture& picture) {
 
 class CameraOnXvfb : public ::testing::Test {
  protected:
-  void SetUp() override {
-    demo.emplace(test_support::Command{test_support::demoBinary(),
-                                       {},
-                                       {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}}});
-  }
-
-  // The demo's window, while the demo runs.
-  bool findWindow() {
-    for (int poll = 0; poll < FirstFramePolls && demo->running(); ++poll) {
-      if (driver.waitForWindow(Title, 1)) return true;
-      pause();
-    }
-    return false;
-  }
+  void SetUp() override { x.start(); }
 
   WindowPicture capture() { return driver.capture(); }
 
-  // Waits for the first frame of the city: the progress screen has no sky.
+  // The first frame of the city: the progress screen has no sky.
   std::optional<Point> firstFrame() {
-    for (int poll = 0; poll < FirstFramePolls && demo->running(); ++poll) {
-      const std::optional<Point> point = centrePoint(capture());
-      if (point) return point;
-      pause();
+    const ::testing::AssertionResult flying = x.waitForFlight();
+    if (!flying) {
+      ADD_FAILURE() << flying.message();
+      return std::nullopt;
     }
-    return std::nullopt;
+    std::optional<Point> point;
+    test_support::pollUntil([&] { return (point = centrePoint(capture())).has_value(); },
+                            test_support::FlightLimit);
+    return point;
   }
 
   // The picture once SettledCaptures captures in a row agree.
@@ -133,18 +115,18 @@ class CameraOnXvfb : public ::testing::Test {
     driver.sync();
   }
 
-  test_support::XvfbServer xvfb;
-  test_support::XDriver driver{xvfb.display()};
-  std::optional<test_support::Process> demo;
+  test_support::DemoUnderXvfb x;
+  test_support::XDriver& driver = x.driver();
 };
 
 // W, A and F, each held and let go, from where the last one left the scene.
 TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
-  ASSERT_TRUE(findWindow()) << demo->standardError();
+  ASSERT_TRUE(x.waitForWindow());
   driver.focusWindow();
   driver.sync();
   const std::optional<Point> start = firstFrame();
-  ASSERT_TRUE(start) << "no city frame with its centre point; " << demo->standardError();
+  ASSERT_TRUE(start) << "no city frame with its centre point within "
+                     << test_support::describe(test_support::FlightLimit) << "; " << x.said();
   // At the start the camera hangs over (-20, -20): the centre is drawn
   // above and to the right of the middle of the window.
   EXPECT_GT(start->x, ClientWidth / 2);
@@ -185,7 +167,7 @@ TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
     EXPECT_TRUE(staysAsItIs(still)) << "the scene still moves after the key was released";
     from = *stopped;
   }
-  EXPECT_TRUE(demo->running());
+  EXPECT_TRUE(x.demo().running());
 }
 
 }  // namespace

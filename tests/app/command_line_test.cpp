@@ -12,24 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "cli/demo_options.h"
-#include "support/process.h"
-#include "support/x_driver.h"
-#include "support/xvfb_server.h"
+#include "support/demo_under_xvfb.h"
 
 namespace {
 
 using test_support::Command;
-using test_support::EnvironmentChange;
-using test_support::Process;
+using test_support::DemoLaunch;
+using test_support::EndLimit;
 using test_support::ProcessEnd;
 using test_support::ProcessRun;
 using test_support::StreamSetup;
-
-const char* const Title = "OpenGL Sample";
-// Watchdogs against a hang, not measurements.
-constexpr int WindowPolls = 3000;  // 10 ms apart
-constexpr std::chrono::seconds EndLimit{30};
 
 // The demo with `arguments` and no display server, nor a video driver
 // chosen for it.
@@ -90,15 +84,6 @@ TEST(DemoCommandLine, HelpToAFullStandardOutputIsAFailure) {
 
 class DemoCommandLineOnXvfb : public ::testing::Test {
  protected:
-  void startDemo(std::vector<std::string> arguments, std::vector<EnvironmentChange> environment = {},
-                 StreamSetup standardError = {}) {
-    environment.push_back({"DISPLAY", xvfb.display()});
-    environment.push_back({"SDL_VIDEODRIVER", std::nullopt});
-    Command command{test_support::demoBinary(), std::move(arguments), std::move(environment)};
-    command.standardError = std::move(standardError);
-    demo.emplace(std::move(command));
-  }
-
   // The seed printed, once the window is there.
   uint32_t printedSeed() {
     uint32_t seed = 0;
@@ -107,54 +92,58 @@ class DemoCommandLineOnXvfb : public ::testing::Test {
       std::string word;
       return printed >> word >> seed && word == "seed";
     };
-    if (demo->waitForOutput(printsSeed, EndLimit)) return seed;
-    ADD_FAILURE() << "no seed printed: " << demo->standardOutput();
+    if (x.demo().waitForOutput(printsSeed, EndLimit)) return seed;
+    ADD_FAILURE() << "no seed printed within " << test_support::describe(EndLimit) << "; "
+                  << x.said();
     return 0;
   }
 
-  test_support::XvfbServer xvfb;
-  std::optional<Process> demo;
+  test_support::DemoUnderXvfb x;
 };
 
 TEST_F(DemoCommandLineOnXvfb, TheSeedGivenIsTheOnePrintedAndTheClocksOtherwise) {
-  startDemo({"--seed", "2026"});
+  DemoLaunch given;
+  given.arguments = {"--seed", "2026"};
+  x.start(given);
   EXPECT_EQ(printedSeed(), 2026u);
-  demo->sendSignal(SIGTERM);
-  EXPECT_EQ(demo->waitForEnd(EndLimit).exitCode, 1) << demo->standardError();
-  EXPECT_EQ(demo->standardOutput(), "seed 2026\n");
+  x.demo().sendSignal(SIGTERM);
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardOutput(), "seed 2026\n");
 
   const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
-  startDemo({});
-  test_support::XDriver driver(xvfb.display());
-  ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
+  x.start();
+  ASSERT_TRUE(x.waitForWindow());
   const uint32_t seed = printedSeed();
   const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
   EXPECT_GE(seed, before);
   EXPECT_LE(seed, after);
-  demo->sendSignal(SIGTERM);
-  EXPECT_EQ(demo->waitForEnd(EndLimit).exitCode, 1) << demo->standardError();
+  x.demo().sendSignal(SIGTERM);
+  EXPECT_TRUE(x.endsWith(ExitClosed));
 }
 
 TEST_F(DemoCommandLineOnXvfb, FullscreenFillsTheDesktopAndTheViewportFollows) {
-  startDemo({"--fullscreen", "--seed", "1"}, {{"SAMPLE_EXIT_REPORT", "1"}});
-  test_support::XDriver driver(xvfb.display());
-  ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
+  DemoLaunch fullscreen;
+  fullscreen.arguments = {"--fullscreen", "--seed", "1"};
+  fullscreen.exitReport = true;
+  x.start(fullscreen);
+  ASSERT_TRUE(x.waitForWindow());
   printedSeed();
-  demo->sendSignal(SIGTERM);
-  EXPECT_EQ(demo->waitForEnd(EndLimit).exitCode, 1);
+  x.demo().sendSignal(SIGTERM);
+  EXPECT_TRUE(x.endsWith(ExitClosed));
   // Xvfb's one screen is 1024 x 768.
-  EXPECT_NE(demo->standardError().find("; viewport 0 0 1024 768; drawable 1024 768"), std::string::npos)
-      << demo->standardError();
+  EXPECT_NE(x.demo().standardError().find("; viewport 0 0 1024 768; drawable 1024 768"),
+            std::string::npos)
+      << x.demo().standardError();
 }
 
 TEST_F(DemoCommandLineOnXvfb, WithStandardErrorClosedAFailureStillEndsTheRun) {
   // The display connection would take descriptor 2 and the failure line go
   // into the X protocol stream, where it hung the run for good.
-  startDemo({}, {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_fragment_program"}}, StreamSetup::closed());
-  const ProcessEnd end = demo->waitForEnd(EndLimit);
-  EXPECT_FALSE(end.timedOut);
-  EXPECT_TRUE(end.exited) << end;
-  EXPECT_EQ(end.exitCode, 2);
+  DemoLaunch failing;
+  failing.environment = {{"MESA_EXTENSION_OVERRIDE", "-GL_ARB_fragment_program"}};
+  failing.standardError = StreamSetup::closed();
+  x.start(failing);
+  EXPECT_TRUE(x.endsWith(ExitFailed));
 }
 
 }  // namespace

@@ -4,91 +4,69 @@
 // line on stderr naming the cause.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "support/process.h"
-#include "support/x_driver.h"
-#include "support/xvfb_server.h"
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
 
 namespace {
 
 using test_support::Command;
+using test_support::DemoLaunch;
 using test_support::Process;
 using test_support::ProcessEnd;
-using test_support::XDriver;
-
-const char* const Title = "OpenGL Sample";
-// Watchdogs against a hang, not measurements.
-constexpr int WindowPolls = 3000;  // 10 ms apart
-constexpr std::chrono::seconds EndLimit{30};
 
 class DemoOnXvfb : public ::testing::Test {
  protected:
-  void startDemo(std::vector<test_support::EnvironmentChange> environment = {}) {
-    environment.push_back({"DISPLAY", xvfb.display()});
-    environment.push_back({"SDL_VIDEODRIVER", std::nullopt});
-    demo.emplace(Command{test_support::demoBinary(), {}, environment});
-  }
-
-  void expectEndedWith(int exitCode) {
-    const ProcessEnd end = demo->waitForEnd(EndLimit);
-    EXPECT_TRUE(end.exited && !end.timedOut) << end;
-    EXPECT_EQ(end.exitCode, exitCode) << demo->standardError();
-  }
-
-  test_support::XvfbServer xvfb;
-  std::optional<Process> demo;
+  test_support::DemoUnderXvfb x;
 };
 
 TEST_F(DemoOnXvfb, WindowAppearsWithItsTitleAndClosingItEndsWithCodeOne) {
-  startDemo();
-  XDriver driver(xvfb.display());
-  ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
-  // No window manager reports a frame here, so the client area is 800 x 600.
+  x.start();
+  ASSERT_TRUE(x.waitForWindow());
+  // No window manager reports a frame here, so the client area is the
+  // window size asked for.
   int width = 0, height = 0;
-  driver.clientSize(width, height);
-  EXPECT_EQ(width, 800);
-  EXPECT_EQ(height, 600);
-  EXPECT_TRUE(demo->running());
-  driver.requestClose();
-  driver.sync();
-  expectEndedWith(1);
-  EXPECT_EQ(demo->standardError(), "");
+  x.driver().clientSize(width, height);
+  EXPECT_EQ(width, MainWindowWidth);
+  EXPECT_EQ(height, MainWindowHeight);
+  EXPECT_TRUE(x.demo().running());
+  x.driver().requestClose();
+  x.driver().sync();
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardError(), "");
 }
 
 TEST_F(DemoOnXvfb, SigtermAndSigintEndTheRunLikeClosing) {
   for (int signal : {SIGTERM, SIGINT}) {
-    startDemo();
-    XDriver driver(xvfb.display());
-    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
-    demo->sendSignal(signal);
-    expectEndedWith(1);
-    demo.reset();
+    x.start();
+    ASSERT_TRUE(x.waitForWindow());
+    x.demo().sendSignal(signal);
+    EXPECT_TRUE(x.endsWith(ExitClosed));
   }
 }
 
 // Each failure: exit code 2, exactly one line, and the line names the cause.
 TEST_F(DemoOnXvfb, AMissingExtensionEndsWithCodeTwoAndOneLineNamingIt) {
   for (const char* extension : {"GL_ARB_fragment_program", "GL_ARB_multitexture"}) {
-    startDemo({{"MESA_EXTENSION_OVERRIDE", std::string("-") + extension}});
-    expectEndedWith(2);
-    const auto lines = test_support::linesOf(demo->standardError());
-    ASSERT_EQ(lines.size(), 1u) << demo->standardError();
+    DemoLaunch launch;
+    launch.environment = {{"MESA_EXTENSION_OVERRIDE", std::string("-") + extension}};
+    x.start(launch);
+    EXPECT_TRUE(x.endsWith(ExitFailed));
+    const auto lines = test_support::linesOf(x.demo().standardError());
+    ASSERT_EQ(lines.size(), 1u) << x.demo().standardError();
     EXPECT_EQ(lines[0], std::string("opengl-sample: the GL lacks ") + extension);
-    demo.reset();
   }
 }
 
 TEST(DemoWithoutDisplay, EndsWithCodeTwoAndOneLineInsteadOfRunningInvisibly) {
   Process demo(Command{test_support::demoBinary(), {},
                        test_support::withoutDisplay({{"SDL_VIDEODRIVER", std::nullopt}})});
-  const ProcessEnd end = demo.waitForEnd(EndLimit);
+  const ProcessEnd end = demo.waitForEnd(test_support::EndLimit);
   EXPECT_TRUE(end.exited && !end.timedOut) << end;
-  EXPECT_EQ(end.exitCode, 2);
+  EXPECT_EQ(end.exitCode, ExitFailed);
   const auto lines = test_support::linesOf(demo.standardError());
   ASSERT_EQ(lines.size(), 1u) << demo.standardError();
   EXPECT_EQ(lines[0], "opengl-sample: no display: DISPLAY is not set");

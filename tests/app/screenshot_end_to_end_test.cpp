@@ -14,11 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/flight_wait.h"
-#include "support/process.h"
-#include "support/xvfb_server.h"
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
 #include "support/files.h"
-#include "support/x_driver.h"
 
 namespace {
 
@@ -26,13 +24,9 @@ namespace fs = std::filesystem;
 using test_support::Command;
 using test_support::Process;
 
-const char* const Title = "OpenGL Sample";
 // Watchdogs against a hang, not measurements.
-constexpr int WindowPolls = 3000;  // 10 ms apart
-constexpr int FlightPolls = 6000;  // 10 ms apart
-constexpr int MovePolls = 3000;    // 10 ms apart
+constexpr std::chrono::seconds MoveLimit{60};
 constexpr std::chrono::seconds OutputLimit{60};
-constexpr std::chrono::milliseconds EndLimit{30000};
 
 std::vector<std::string> wordsOf(const std::string& line) {
   std::vector<std::string> words;
@@ -48,12 +42,10 @@ std::vector<std::string> wordsOf(const std::string& line) {
 class ScreenshotOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    Command command{test_support::demoBinary(),
-                    {},
-                    {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}}};
-    command.workingDirectory = scratch.path().string();
-    demo.emplace(command);
-    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
+    test_support::DemoLaunch launch;
+    launch.workingDirectory = scratch.path().string();
+    x.start(launch);
+    ASSERT_TRUE(x.waitForWindow());
     driver.focusWindow();
     driver.sync();
   }
@@ -66,13 +58,17 @@ class ScreenshotOnXvfb : public ::testing::Test {
 
   // F12, and the two lines it prints: the file's name, then the command.
   std::vector<std::string> screenshot() {
-    const size_t linesBefore = test_support::linesOf(demo->standardOutput()).size();
+    const size_t linesBefore = test_support::linesOf(x.demo().standardOutput()).size();
     tap(XK_F12);
     const auto printed = [&](const std::string& out) {
       return test_support::linesOf(out).size() >= linesBefore + 2;
     };
-    if (!demo->waitForOutput(printed, OutputLimit)) return {};
-    const std::vector<std::string> lines = test_support::linesOf(demo->standardOutput());
+    if (!x.demo().waitForOutput(printed, OutputLimit)) {
+      ADD_FAILURE() << "F12 printed no screenshot within " << test_support::describe(OutputLimit)
+                    << "; " << x.said();
+      return {};
+    }
+    const std::vector<std::string> lines = test_support::linesOf(x.demo().standardOutput());
     return {lines[linesBefore], lines[linesBefore + 1]};
   }
 
@@ -109,31 +105,30 @@ class ScreenshotOnXvfb : public ::testing::Test {
   }
 
   test_support::ScratchFolder scratch{"screenshot-e2e"};
-  test_support::XvfbServer xvfb;
-  std::optional<Process> demo;
-  test_support::XDriver driver{xvfb.display()};
+  test_support::DemoUnderXvfb x;
+  test_support::XDriver& driver = x.driver();
 };
 
 TEST_F(ScreenshotOnXvfb, TheSnapshotCommandPrintedMakesTheSamePngByteForByte) {
-  ASSERT_TRUE(test_support::waitForFlight(driver, FlightPolls)) << demo->standardError();
+  ASSERT_TRUE(x.waitForFlight());
   // Forward, down, and turning about all three axes at once, until the
   // picture has moved on.
   const std::vector<uint32_t> start = driver.capture().rgb;
   const std::vector<unsigned long> flight = {XK_w, XK_f, XK_i, XK_l, XK_u};
   hold(flight, true);
-  for (int poll = 0; poll < MovePolls && driver.capture().rgb == start; ++poll)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(test_support::pollUntil([&] { return driver.capture().rgb != start; }, MoveLimit))
+      << "the picture did not change within " << test_support::describe(MoveLimit)
+      << " of holding W, F, I, L and U";
   const std::vector<std::string> flying = screenshot();
   hold(flight, false);
   const std::vector<std::string> atRest = screenshot();
   driver.requestClose();
   driver.sync();
-  const test_support::ProcessEnd end = demo->waitForEnd(EndLimit);
-  EXPECT_TRUE(end.exited && end.exitCode == 1) << demo->standardError();
-  EXPECT_EQ(demo->standardError(), "");
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardError(), "");
 
-  ASSERT_EQ(flying.size(), 2u) << demo->standardOutput();
-  ASSERT_EQ(atRest.size(), 2u) << demo->standardOutput();
+  ASSERT_EQ(flying.size(), 2u) << x.demo().standardOutput();
+  ASSERT_EQ(atRest.size(), 2u) << x.demo().standardOutput();
   EXPECT_TRUE(snapshotMatches(flying));
   EXPECT_TRUE(snapshotMatches(atRest));
   // Both saved side by side, the first not overwritten by the second.

@@ -1,9 +1,14 @@
 // How the real binary's run ends when it is not closed from its window, under
 // Xvfb: SIGHUP (a closed terminal), SIGTERM and SIGINT end it like a close,
-// with exit code 1, sent as the window appears and in flight; a SIGHUP ignored
-// from the start (nohup) stays ignored; and the X server going away, during
-// the generation or in flight, ends it with exit code 2 and one line naming
-// the lost connection.
+// with exit code 1, sent in its generation and in flight; a SIGHUP ignored
+// from the start (nohup) stays ignored; and the X server going away, in the
+// generation or in flight, ends it with exit code 2 and one line naming the
+// lost connection.
+//
+// In its generation: a test build of the demo stops itself (SIGSTOP) as its
+// 100th surface is made, so each case knows the demo is there when the
+// signal or the server's end comes, and lets it go on after. In flight: the
+// real binary, the sky on screen.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -14,82 +19,66 @@
 #include <string>
 #include <vector>
 
-#include "support/flight_wait.h"
-#include "support/process.h"
-#include "support/xvfb_server.h"
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
 #include "support/files.h"
-#include "support/x_driver.h"
 
 namespace {
 
-using test_support::Command;
-using test_support::Process;
-using test_support::ProcessEnd;
+using test_support::DemoLaunch;
 
-const char* const Title = "OpenGL Sample";
-// Watchdogs against a hang, not measurements.
-constexpr int WindowPolls = 3000;  // 10 ms apart
-constexpr int FlightPolls = 6000;  // 10 ms apart
-constexpr std::chrono::milliseconds EndLimit{30000};
 constexpr std::chrono::seconds OutputLimit{60};
-// Starts until one is caught still generating when its window appears.
-constexpr int GenerationAttempts = 10;
+// Well inside the generation: the city has two surfaces a building.
+const char* const InGeneration = "surface:100";
 
-// Generation: as soon as the window is there (the city is generated in it);
-// Flight: once the sky is on screen.
 enum class Phase { Generation, Flight };
 
 const char* nameOf(Phase phase) { return phase == Phase::Generation ? "generation" : "flight"; }
 
 class DemoSessionEnd : public ::testing::Test {
  protected:
-  // `ignored`: signals the demo starts with ignored.
-  void start(std::vector<int> ignored = {}) {
-    xvfb.emplace();
-    driver.emplace(xvfb->display());
-    Command command{test_support::demoBinary(),
-                    {},
-                    {{"DISPLAY", xvfb->display()}, {"SDL_VIDEODRIVER", std::nullopt}}};
-    command.workingDirectory = scratch.path().string();
-    command.ignoredSignals = std::move(ignored);
-    demo.emplace(command);
-    ASSERT_TRUE(driver->waitForWindow(Title, WindowPolls)) << demo->standardError();
-  }
-
-  // Stops the demo in the phase asked for: in its generation, the window
-  // already shown; or in flight, the sky on screen. False when the
-  // generation was over before the demo could be stopped.
-  bool stopIn(Phase phase) {
-    if (phase == Phase::Flight) {
-      EXPECT_TRUE(test_support::waitForFlight(*driver, FlightPolls)) << demo->standardError();
-      demo->sendSignal(SIGSTOP);
-      return true;
+  // The demo in the phase asked for, stopped there (SIGSTOP) when
+  // `stopped`: in its generation it always is.
+  ::testing::AssertionResult startIn(Phase phase, bool stopped) {
+    x.emplace();
+    DemoLaunch launch;
+    launch.workingDirectory = scratch.path().string();
+    if (phase == Phase::Generation) {
+      launch.binary = STOP_POINTS_DEMO;
+      launch.environment = {{"SAMPLE_STOP_AT", InGeneration}};
+      x->start(launch);
+      if (!x->demo().waitUntilStopped(test_support::FlightLimit))
+        return ::testing::AssertionFailure()
+               << "the demo did not reach its stop point (" << InGeneration << ") within "
+               << test_support::describe(test_support::FlightLimit) << "; " << x->said();
+      // What the window shows says so too: a progress screen, no sky.
+      if (test_support::showsAnywhere(x->driver().capture(), test_support::skyColour()))
+        return ::testing::AssertionFailure() << "stopped in its generation, yet the sky shows";
+      return ::testing::AssertionSuccess();
     }
-    demo->sendSignal(SIGSTOP);
-    const test_support::WindowPicture picture = driver->capture();
-    for (uint32_t colour : picture.rgb)
-      if (colour == test_support::SkyColour) return false;
-    return true;
+    x->start(launch);
+    const ::testing::AssertionResult flying = x->waitForFlight();
+    if (!flying || !stopped) return flying;
+    x->demo().sendSignal(SIGSTOP);
+    if (!x->demo().waitUntilStopped(test_support::EndLimit))
+      return ::testing::AssertionFailure() << "SIGSTOP did not stop the demo; " << x->said();
+    return ::testing::AssertionSuccess();
   }
 
-  void end() {
-    driver.reset();
-    demo.reset();
-    xvfb.reset();
-  }
+  void goOn() { x->demo().sendSignal(SIGCONT); }
 
-  void expectEnd(int exitCode, const std::string& stderrText) {
-    const ProcessEnd end = demo->waitForEnd(EndLimit);
-    EXPECT_FALSE(end.timedOut);
-    ASSERT_TRUE(end.exited) << "killed by signal " << end.signal << "\n" << demo->standardError();
-    EXPECT_EQ(end.exitCode, exitCode);
-    EXPECT_EQ(demo->standardError(), stderrText);
+  ::testing::AssertionResult endsWith(int exitCode, const std::string& stderrText) {
+    ::testing::AssertionResult ended = x->endsWith(exitCode);
+    if (!ended) return ended;
+    const std::string said = x->demo().standardError();
+    if (said != stderrText)
+      return ::testing::AssertionFailure()
+             << "stderr \"" << said << "\", expected \"" << stderrText << "\"";
+    return ::testing::AssertionSuccess();
   }
 
   test_support::ScratchFolder scratch{"session-end"};
-  std::optional<test_support::XvfbServer> xvfb;
-  std::optional<test_support::XDriver> driver;
-  std::optional<Process> demo;
+  std::optional<test_support::DemoUnderXvfb> x;
 };
 
 TEST_F(DemoSessionEnd, SighupSigtermAndSigintEndTheRunLikeAClose) {
@@ -99,50 +88,45 @@ TEST_F(DemoSessionEnd, SighupSigtermAndSigintEndTheRunLikeAClose) {
   for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
     for (Phase phase : {Phase::Generation, Phase::Flight}) {
       SCOPED_TRACE(std::string(strsignal(signal)) + " in " + nameOf(phase));
-      start();
-      if (phase == Phase::Flight) {
-        ASSERT_TRUE(test_support::waitForFlight(*driver, FlightPolls)) << demo->standardError();
-      }
-      demo->sendSignal(signal);
-      expectEnd(1, "");
-      end();
+      ASSERT_TRUE(startIn(phase, false));
+      x->demo().sendSignal(signal);
+      if (phase == Phase::Generation) goOn();
+      EXPECT_TRUE(endsWith(ExitClosed, ""));
     }
   }
 }
 
 TEST_F(DemoSessionEnd, ASighupIgnoredFromTheStartStaysIgnored) {
   // As nohup starts a program: the demo inherits the ignored SIGHUP.
-  start({SIGHUP});
-  ASSERT_TRUE(test_support::waitForFlight(*driver, FlightPolls)) << demo->standardError();
-  demo->sendSignal(SIGHUP);
+  x.emplace();
+  DemoLaunch nohup;
+  nohup.workingDirectory = scratch.path().string();
+  nohup.ignoredSignals = {SIGHUP};
+  x->start(nohup);
+  ASSERT_TRUE(x->waitForFlight());
+  x->demo().sendSignal(SIGHUP);
   // A stop signal would be taken ahead of this key, and a closed window
   // saves no screenshot: the picture saved shows the run went on.
-  driver->pressKey(driver->keycodeOf(XK_F12));
-  driver->releaseKey(driver->keycodeOf(XK_F12));
-  driver->sync();
+  test_support::XDriver& driver = x->driver();
+  driver.pressKey(driver.keycodeOf(XK_F12));
+  driver.releaseKey(driver.keycodeOf(XK_F12));
+  driver.sync();
   // The seed's line, then the screenshot's two.
   const auto saved = [](const std::string& out) { return test_support::linesOf(out).size() >= 3; };
-  EXPECT_TRUE(demo->waitForOutput(saved, OutputLimit)) << demo->standardError();
-  demo->sendSignal(SIGTERM);
-  expectEnd(1, "");
+  EXPECT_TRUE(x->demo().waitForOutput(saved, OutputLimit))
+      << "no screenshot saved within " << test_support::describe(OutputLimit) << "; "
+      << x->said();
+  x->demo().sendSignal(SIGTERM);
+  EXPECT_TRUE(endsWith(ExitClosed, ""));
 }
 
 TEST_F(DemoSessionEnd, TheXServerGoingAwayEndsTheRunWithCodeTwoAndOneLine) {
   for (Phase phase : {Phase::Generation, Phase::Flight}) {
     SCOPED_TRACE(nameOf(phase));
-    bool stopped = false;
-    for (int attempt = 0; attempt < GenerationAttempts && !stopped; ++attempt) {
-      start();
-      stopped = stopIn(phase);
-      if (!stopped) end();
-    }
-    ASSERT_TRUE(stopped) << "no start was caught in its generation";
-    const std::string display = xvfb->display();
-    driver.reset();
-    xvfb.reset();
-    demo->sendSignal(SIGCONT);
-    expectEnd(2, "opengl-sample: the X connection to " + display + " was lost\n");
-    end();
+    ASSERT_TRUE(startIn(phase, true));
+    const std::string display = x->loseServer();
+    goOn();
+    EXPECT_TRUE(endsWith(ExitFailed, "opengl-sample: the X connection to " + display + " was lost\n"));
   }
 }
 

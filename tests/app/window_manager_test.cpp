@@ -14,10 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "support/process.h"
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
 #include "support/exit_report_line.h"
-#include "support/xvfb_server.h"
-#include "support/x_driver.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with what comes after.
 #include <X11/Xatom.h>
@@ -28,14 +27,11 @@ namespace {
 using test_support::Command;
 using test_support::Process;
 
-const char* const Title = "OpenGL Sample";
-constexpr int OuterWidth = 800;
-constexpr int OuterHeight = 600;
+constexpr int OuterWidth = MainWindowWidth;
+constexpr int OuterHeight = MainWindowHeight;
 // Watchdogs against a hang, not measurements.
-constexpr int WindowPolls = 3000;   // 10 ms apart
-constexpr int ManagerPolls = 3000;  // 10 ms apart
-constexpr int FitPolls = 500;       // 10 ms apart
-constexpr std::chrono::milliseconds EndLimit{30000};
+constexpr std::chrono::seconds ManagerLimit{60};
+constexpr std::chrono::seconds FitLimit{30};
 
 enum class Manager { Nothing, Openbox, SilentClaim };
 
@@ -54,8 +50,6 @@ struct Sizes {
   int outerWidth() const { return frame.left + clientWidth + frame.right; }
   int outerHeight() const { return frame.top + clientHeight + frame.bottom; }
 };
-
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 std::string outputOf(const std::string& command) {
   std::string output;
@@ -90,14 +84,11 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
  protected:
   void SetUp() override {
     if (GetParam() == Manager::Openbox) startOpenbox();
-    if (GetParam() == Manager::SilentClaim) claimFrameReports(xvfb.display());
-    demo.emplace(Command{test_support::demoBinary(),
-                         {},
-                         {{"DISPLAY", xvfb.display()},
-                          {"SDL_VIDEODRIVER", std::nullopt},
-                          {"SAMPLE_EXIT_REPORT", "1"}}});
-    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls))
-        << "the demo's window never became viewable; demo: " << demo->standardError()
+    if (GetParam() == Manager::SilentClaim) claimFrameReports(x.display());
+    test_support::DemoLaunch launch;
+    launch.exitReport = true;
+    x.start(launch);
+    ASSERT_TRUE(x.waitForWindow())
         << (manager ? std::string("; openbox ") + (manager->running() ? "running" : "gone") +
                           ": " + manager->standardError()
                     : std::string());
@@ -112,25 +103,23 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
     const std::string home = managerHome.path().string();
     manager.emplace(Command{"/usr/bin/openbox",
                             {},
-                            {{"DISPLAY", xvfb.display()},
+                            {{"DISPLAY", x.display()},
                              {"HOME", home},
                              {"XDG_CONFIG_HOME", home + "/.config"},
                              {"XDG_CACHE_HOME", home + "/.cache"},
                              {"XDG_DATA_HOME", home + "/.local/share"},
                              {"SESSION_MANAGER", std::nullopt}}});
-    bool started = false;
-    for (int poll = 0; poll < ManagerPolls && !started; ++poll) {
-      started = rootHas(xvfb.display(), "_NET_SUPPORTING_WM_CHECK");
-      if (!started) pause();
-    }
+    const bool started = test_support::pollUntil(
+        [&] { return rootHas(x.display(), "_NET_SUPPORTING_WM_CHECK"); }, ManagerLimit);
     ASSERT_TRUE(started && manager->running())
-        << "openbox did not start: " << manager->standardError();
+        << "openbox did not announce itself (_NET_SUPPORTING_WM_CHECK) within "
+        << test_support::describe(ManagerLimit) << ": " << manager->standardError();
   }
 
   // Client size from xwininfo, frame from xprop (none: no frame).
   Sizes sizes() {
     Sizes sizes;
-    const std::string prefix = "DISPLAY=" + xvfb.display() + " ";
+    const std::string prefix = "DISPLAY=" + x.display() + " ";
     const std::string info = outputOf(prefix + "xwininfo -id " + window + " 2>/dev/null");
     const size_t width = info.find("Width:");
     const size_t height = info.find("Height:");
@@ -149,29 +138,29 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
   // The demo fits its window right after showing it: a bounded wait for the
   // outer size asked for, then what there is.
   Sizes fittedSizes() {
-    Sizes now = sizes();
-    for (int poll = 0; poll < FitPolls; ++poll) {
-      if (now.outerWidth() == OuterWidth && now.outerHeight() == OuterHeight) break;
-      pause();
-      now = sizes();
-    }
+    Sizes now;
+    test_support::pollUntil(
+        [&] {
+          now = sizes();
+          return now.outerWidth() == OuterWidth && now.outerHeight() == OuterHeight;
+        },
+        FitLimit);
     return now;
   }
 
   void close() {
     if (GetParam() == Manager::Openbox) {
-      outputOf("DISPLAY=" + xvfb.display() + " wmctrl -c '" + Title + "'");
+      outputOf("DISPLAY=" + x.display() + " wmctrl -c '" + MainWindowTitle + "'");
     } else {
       driver.requestClose();
       driver.sync();
     }
   }
 
-  test_support::XvfbServer xvfb;
+  test_support::DemoUnderXvfb x;
+  test_support::XDriver& driver = x.driver();
   test_support::ScratchFolder managerHome{"openbox-home-"};
   std::optional<Process> manager;
-  std::optional<Process> demo;
-  test_support::XDriver driver{xvfb.display()};
   std::string window;
 };
 
@@ -186,13 +175,10 @@ TEST_P(WindowUnderManager, FrameAndClientAreTogether800x600AndClosingEndsWithCod
     EXPECT_EQ(f.left + f.right + f.top + f.bottom, 0);
 
   close();
-  const test_support::ProcessEnd end = demo->waitForEnd(EndLimit);
-  EXPECT_FALSE(end.timedOut);
-  ASSERT_TRUE(end.exited) << "killed by signal " << end.signal;
-  EXPECT_EQ(end.exitCode, 1) << demo->standardError();
+  ASSERT_TRUE(x.endsWith(ExitClosed));
   // Nothing on stderr but the exit report, whose viewport is the client area.
-  const auto lines = test_support::linesOf(demo->standardError());
-  ASSERT_EQ(lines.size(), 1u) << demo->standardError();
+  const auto lines = test_support::linesOf(x.demo().standardError());
+  ASSERT_EQ(lines.size(), 1u) << x.demo().standardError();
   const test_support::ExitReport report = test_support::parseExitReport(lines[0]);
   ASSERT_TRUE(report.found) << lines[0];
   EXPECT_EQ(report.viewport[2], fitted.clientWidth);

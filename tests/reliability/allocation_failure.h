@@ -1,8 +1,8 @@
 #pragma once
 // An allocator for test builds only: once armed, the allocations it is aimed
 // at fail with std::bad_alloc, as running out of memory there would. Linked
-// into a program, it replaces the global operator new; until armed it only
-// allocates.
+// into a program with support/operator_new_forms.cpp, it replaces the global
+// operator new; until armed it only allocates.
 #include <cstddef>
 
 enum class FailingAllocations {

@@ -1,11 +1,14 @@
 // The real binary under a flood of X key events (XTest, eight keys pressed
 // and released in turn, a fraction of a millisecond apart): the demo takes
-// one event per frame, so the flood queues up. A SIGTERM after it ends the
-// run within a second; a close in the middle of it is reached in input order
-// (after every event before it) and the run then ends at once; and once
-// SDL's queue has overflowed and dropped the key-ups of keys that were held,
-// no released key is left held (the exit report, SAMPLE_EXIT_REPORT, lists
-// the held keys).
+// one event per frame, so a flood queues up. The flood is sent while the
+// demo is stopped (SIGSTOP), so all of it is queued when the demo goes on,
+// however fast or slow the machine: a SIGTERM then is taken ahead of the
+// queued events (an F12 queued at the flood's end saves nothing); a close
+// in the middle of a flood is reached in input order (an F12 just before it
+// saves its picture, one just after it saves none); and once SDL's queue
+// has overflowed and dropped the key-ups of keys that were held, no
+// released key is left held (the exit report, SAMPLE_EXIT_REPORT, lists the
+// held keys).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -13,25 +16,20 @@
 #include <csignal>
 #include <cstdint>
 #include <iostream>
-#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
-#include "support/flight_wait.h"
-#include "support/process.h"
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
 #include "support/exit_report_line.h"
-#include "support/xvfb_server.h"
-#include "support/x_driver.h"
+#include "support/files.h"
 
 namespace {
 
-using test_support::Command;
 using test_support::ExitReport;
-using test_support::Process;
 using test_support::ProcessEnd;
 
-const char* const Title = "OpenGL Sample";
 // As many key events as a flood a user met: about 190 a second for 16 s.
 constexpr uint32_t FloodEvents = 3040;
 // Enough for SDL's queue (65,535 events) to fill while the demo takes one
@@ -44,27 +42,25 @@ constexpr uint32_t EventsAfterRelease = 200;
 // turn, 15 events come between the two, more than 2 ms apart at this pace.
 const unsigned long FloodKeys[] = {XK_z, XK_x, XK_c, XK_v, XK_b, XK_n, XK_m, XK_g};
 constexpr std::chrono::microseconds FloodPace{250};
-// The bound the runs must end within once they should end at once.
-constexpr std::chrono::milliseconds AtOnce{1000};
-// Watchdogs against a hang, not measurements.
-constexpr int WindowPolls = 3000;  // 10 ms apart
-constexpr int FlightPolls = 6000;  // 10 ms apart
-constexpr int ClosePolls = 60000;  // 10 ms apart: the demo takes the flood one event a frame
-constexpr std::chrono::milliseconds DrainLimit{120000};
+// A watchdog against a hang, not a measurement: the demo takes a queued
+// flood one event a frame, some tens of frames a second on a loaded machine.
+constexpr std::chrono::minutes DrainLimit{10};
+// The seed's line; each screenshot adds two.
+constexpr size_t SeedLines = 1;
+constexpr size_t ScreenshotLines = 2;
 
 class DemoUnderFlood : public ::testing::Test {
  protected:
   void SetUp() override {
-    demo.emplace(Command{test_support::demoBinary(),
-                         {},
-                         {{"DISPLAY", xvfb.display()},
-                          {"SDL_VIDEODRIVER", std::nullopt},
-                          {"SAMPLE_EXIT_REPORT", "1"}}});
-    ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo->standardError();
+    test_support::DemoLaunch launch;
+    launch.workingDirectory = folder.path().string();
+    launch.exitReport = true;
+    x.start(launch);
+    ASSERT_TRUE(x.waitForWindow());
     driver.focusWindow();
     driver.sync();
     // The flood comes while the loop runs, not into the generation.
-    ASSERT_TRUE(test_support::waitForFlight(driver, FlightPolls)) << demo->standardError();
+    ASSERT_TRUE(x.waitForFlight());
   }
 
   // The flood keys pressed and released in turn, `events` key events in
@@ -82,47 +78,68 @@ class DemoUnderFlood : public ::testing::Test {
     }
   }
 
+  void tapScreenshotKey() {
+    const uint8_t f12 = driver.keycodeOf(XK_F12);
+    driver.pressKey(f12);
+    driver.releaseKey(f12);
+    driver.sync();
+  }
+
+  // The demo stopped, so that what follows queues up whole.
+  ::testing::AssertionResult stopDemo() {
+    x.demo().sendSignal(SIGSTOP);
+    if (x.demo().waitUntilStopped(test_support::EndLimit)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "SIGSTOP did not stop the demo; " << x.said();
+  }
+
   // The run's end: code 1 and nothing on stderr but the exit report.
   ExitReport expectClosedWithReport(const ProcessEnd& end) {
-    EXPECT_TRUE(end.exited) << "killed by signal " << end.signal;
-    EXPECT_EQ(end.exitCode, 1) << demo->standardError();
-    const auto lines = test_support::linesOf(demo->standardError());
-    EXPECT_EQ(lines.size(), 1u) << demo->standardError();
+    EXPECT_FALSE(end.timedOut) << "the run did not end within "
+                               << test_support::describe(DrainLimit) << "; " << x.said();
+    EXPECT_TRUE(end.exited && end.exitCode == ExitClosed) << end << "; " << x.said();
+    const auto lines = test_support::linesOf(x.demo().standardError());
+    EXPECT_EQ(lines.size(), 1u) << x.demo().standardError();
     const ExitReport report = test_support::parseExitReport(lines.empty() ? "" : lines[0]);
-    EXPECT_TRUE(report.found) << demo->standardError();
+    EXPECT_TRUE(report.found) << x.demo().standardError();
     return report;
   }
 
-  test_support::XvfbServer xvfb;
-  std::optional<Process> demo;
-  test_support::XDriver driver{xvfb.display()};
+  size_t screenshotsSaved() {
+    const size_t lines = test_support::linesOf(x.demo().standardOutput()).size();
+    return lines < SeedLines ? 0 : (lines - SeedLines) / ScreenshotLines;
+  }
+
+  test_support::ScratchFolder folder{"flood"};
+  test_support::DemoUnderXvfb x;
+  test_support::XDriver& driver = x.driver();
 };
 
-TEST_F(DemoUnderFlood, SigtermAfterAFloodEndsTheRunWithinASecond) {
+TEST_F(DemoUnderFlood, SigtermAfterAFloodIsTakenAheadOfTheQueuedEvents) {
+  ASSERT_TRUE(stopDemo());
   flood(FloodEvents);
-  demo->sendSignal(SIGTERM);
-  const ProcessEnd end = demo->waitForEnd(AtOnce);
-  ASSERT_FALSE(end.timedOut) << "still running a second after SIGTERM";
-  const ExitReport report = expectClosedWithReport(end);
+  tapScreenshotKey();
+  x.demo().sendSignal(SIGTERM);
+  x.demo().sendSignal(SIGCONT);
+  const ExitReport report = expectClosedWithReport(x.waitForEnd(DrainLimit));
+  EXPECT_EQ(screenshotsSaved(), 0u)
+      << "the F12 queued after the flood was taken before the SIGTERM: " << x.said();
   EXPECT_EQ(report.heldKeys, std::set<uint32_t>{});
 }
 
-TEST_F(DemoUnderFlood, ACloseInAFloodIsReachedInInputOrderAndTheRunThenEndsAtOnce) {
+TEST_F(DemoUnderFlood, ACloseInAFloodIsReachedInInputOrderAndNothingAfterItIsTaken) {
+  ASSERT_TRUE(stopDemo());
   flood(FloodEvents / 2);
+  tapScreenshotKey();
   driver.requestClose();
-  driver.sync();
+  tapScreenshotKey();
   flood(FloodEvents / 2);
-
-  // The close destroys the window: it leaves the screen.
-  int polls = 0;
-  while (driver.viewable() && demo->running() && polls++ < ClosePolls)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_FALSE(driver.viewable()) << "the close was never reached";
-  const ProcessEnd end = demo->waitForEnd(AtOnce);
-  ASSERT_FALSE(end.timedOut) << "still running a second after the window went";
-  const ExitReport report = expectClosedWithReport(end);
+  x.demo().sendSignal(SIGCONT);
+  const ExitReport report = expectClosedWithReport(x.waitForEnd(DrainLimit));
   // Each event before the close took a pass, and each pass before it drew.
   EXPECT_GE(report.frames, FloodEvents / 2);
+  EXPECT_EQ(screenshotsSaved(), 1u)
+      << "expected the F12 before the close to save its picture and the one after it none; "
+      << x.said();
   EXPECT_EQ(report.heldKeys, std::set<uint32_t>{});
 }
 
@@ -134,10 +151,8 @@ TEST_F(DemoUnderFlood, AfterTheQueueOverflowsNoReleasedKeyIsHeld) {
   flood(OverflowEvents);
   for (uint8_t key : held) driver.releaseKey(key);
   flood(EventsAfterRelease);
-  demo->sendSignal(SIGTERM);
-  const ProcessEnd end = demo->waitForEnd(DrainLimit);
-  ASSERT_FALSE(end.timedOut) << "the overflowed run did not end after SIGTERM";
-  const ExitReport report = expectClosedWithReport(end);
+  x.demo().sendSignal(SIGTERM);
+  const ExitReport report = expectClosedWithReport(x.waitForEnd(DrainLimit));
   EXPECT_EQ(report.heldKeys, std::set<uint32_t>{});
   std::cout << "overflow: " << OverflowEvents + EventsAfterRelease + 4
             << " key events sent; the demo drew " << report.frames << " frames\n";

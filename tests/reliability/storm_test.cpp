@@ -16,28 +16,22 @@
 #include <set>
 #include <string>
 
+#include "app/shell.h"
 #include "storm_plan.h"
+#include "support/demo_under_xvfb.h"
 #include "support/exit_report_line.h"
 #include "support/files.h"
-#include "support/process.h"
-#include "support/x_driver.h"
-#include "support/xvfb_server.h"
 
 namespace {
 
-using test_support::Command;
 using test_support::ExitReport;
 using test_support::parseExitReport;
-using test_support::Process;
 using test_support::ProcessEnd;
 
-const char* const Title = "OpenGL Sample";
-
 constexpr uint32_t StormSeed = 20261222;
-// Watchdogs against a hang, not measurements. The demo takes one event per
+// A watchdog against a hang, not a measurement. The demo takes one event per
 // frame, so draining the storm takes some tens of thousands of frames.
-constexpr int WindowPolls = 6000;  // 10 ms apart
-constexpr std::chrono::minutes EndLimit{30};
+constexpr std::chrono::minutes DrainLimit{30};
 constexpr uint32_t VirtualKeyW = 'W';
 
 // Keys whose symbols become characters above 255: the layer must pass them
@@ -50,21 +44,18 @@ const unsigned long Remapped[][2] = {
 };
 
 TEST(EventStorm, TheShellSurvivesAndEndsWithTheRightKeysAndViewport) {
-  test_support::XvfbServer xvfb;
-  test_support::XDriver driver(xvfb.display());
+  test_support::DemoUnderXvfb x;
+  test_support::XDriver& driver = x.driver();
   for (const auto& [keysym, character] : Remapped) driver.mapKeycode(driver.keycodeOf(keysym), character);
   driver.sync();
 
   // The storm presses F12 too: its screenshots go to a folder of their own.
   const test_support::ScratchFolder folder{"storm"};
-  Command command{test_support::demoBinary(),
-                  {},
-                  {{"DISPLAY", xvfb.display()},
-                   {"SDL_VIDEODRIVER", std::nullopt},
-                   {"SAMPLE_EXIT_REPORT", "1"}}};
-  command.workingDirectory = folder.path().string();
-  Process demo(command);
-  ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo.standardError();
+  test_support::DemoLaunch launch;
+  launch.workingDirectory = folder.path().string();
+  launch.exitReport = true;
+  x.start(launch);
+  ASSERT_TRUE(x.waitForWindow());
   driver.focusWindow();
 
   storm::PlanSettings settings;
@@ -80,14 +71,16 @@ TEST(EventStorm, TheShellSurvivesAndEndsWithTheRightKeysAndViewport) {
   driver.requestClose();
   driver.sync();
 
-  const ProcessEnd end = demo.waitForEnd(EndLimit);
-  ASSERT_TRUE(end.exited && !end.timedOut) << end << "\n" << demo.standardError();
-  EXPECT_EQ(end.exitCode, 1) << demo.standardError();
+  const ProcessEnd end = x.waitForEnd(DrainLimit);
+  ASSERT_TRUE(end.exited && !end.timedOut)
+      << "the storm's close did not end the run within " << test_support::describe(DrainLimit)
+      << ": " << end << "; " << x.said();
+  EXPECT_EQ(end.exitCode, ExitClosed) << x.said();
   EXPECT_EQ(driver.errors(), 0) << driver.firstError();
 
   // Nothing else on stderr: no sanitizer report, no warning.
-  const auto lines = test_support::linesOf(demo.standardError());
-  ASSERT_EQ(lines.size(), 1u) << demo.standardError();
+  const auto lines = test_support::linesOf(x.demo().standardError());
+  ASSERT_EQ(lines.size(), 1u) << x.demo().standardError();
   const ExitReport report = parseExitReport(lines[0]);
   ASSERT_TRUE(report.found) << lines[0];
   EXPECT_EQ(report.heldKeys, std::set<uint32_t>{VirtualKeyW});

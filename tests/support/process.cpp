@@ -274,6 +274,26 @@ bool Process::waitForOutput(const std::function<bool(const std::string&)>& ready
   return false;
 }
 
+namespace {
+
+// The state letter of /proc/PID/stat, after the parenthesised name.
+char stateOf(pid_t pid) {
+  const std::string stat = fileContents("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(") ");
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+}  // namespace
+
+bool Process::waitUntilStopped(std::chrono::milliseconds limit) {
+  for (std::chrono::milliseconds waited{0}; waited < limit; waited += Poll) {
+    if (!running()) return false;
+    if (stateOf(child) == 'T') return true;
+    std::this_thread::sleep_for(Poll);
+  }
+  return false;
+}
+
 std::string Process::standardOutput() const { return fileContents(captures.path() / "stdout"); }
 
 std::string Process::standardError() const { return fileContents(captures.path() / "stderr"); }

@@ -146,6 +146,11 @@ class Process {
   bool waitForOutput(const std::function<bool(const std::string&)>& ready,
                      std::chrono::milliseconds limit);
 
+  // Waits until the program has stopped (SIGSTOP: a stop point of a test
+  // build, see stop_point.cpp); false when it ended or `limit` passed first.
+  // A signal sent to it then waits, pending, until SIGCONT lets it go on.
+  bool waitUntilStopped(std::chrono::milliseconds limit);
+
   // The bytes written so far to a captured standard output or error (empty
   // when the stream was not left to the runner).
   std::string standardOutput() const;

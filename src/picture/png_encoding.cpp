@@ -68,9 +68,17 @@ std::vector<png_bytep> rowsOf(const PixelRows& image) {
   return rows;
 }
 
+int filterMask(PngFilters filters) {
+  switch (filters) {
+    case PngFilters::Adaptive: return PNG_ALL_FILTERS;
+    case PngFilters::None: return PNG_FILTER_NONE;
+    case PngFilters::Sub: return PNG_FILTER_SUB;
+  }
+  return PNG_ALL_FILTERS;
+}
+
 void applySettings(png_structp png, png_infop info, const PngSettings& settings) {
-  png_set_filter(png, PNG_FILTER_TYPE_BASE,
-                 settings.filters == PngFilters::Adaptive ? PNG_ALL_FILTERS : PNG_FILTER_NONE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filterMask(settings.filters));
   png_set_compression_level(png, settings.zlibLevel);
   if (settings.srgbChunk) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
 }

@@ -19,6 +19,7 @@ struct PixelRows {
 enum class PngFilters {
   Adaptive,  // libpng tries all five filters on every row and keeps the best
   None,      // every row as it is
+  Sub,       // each byte less the one a pixel to its left
 };
 
 struct PngSettings {

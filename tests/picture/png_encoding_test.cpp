@@ -114,6 +114,7 @@ const SettingsCase SettingsCases[] = {
     {"NoFilterLevel1TopDown", {PngFilters::None, 1, false}, false},
     {"NoFilterLevel0BottomUp", {PngFilters::None, 0, false}, true},
     {"NoFilterLevel6WithSrgb", {PngFilters::None, 6, true}, false},
+    {"SubFilterLevel3BottomUp", {PngFilters::Sub, 3, false}, true},
 };
 
 class EncodePngSettings : public ::testing::TestWithParam<SettingsCase> {};

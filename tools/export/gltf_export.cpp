@@ -20,8 +20,15 @@ constexpr double ByteMax = 255.0;
 constexpr double DegenerateLength = 1e-9;
 constexpr double DegenerateArea = 1e-9;
 constexpr size_t BufferAlignment = 4;
-// zlib's best level takes twice as long here for half a percent less.
-constexpr PngSettings TexturePng{PngFilters::Adaptive, 6, false};
+// Each plane's PNG settings, chosen for size and speed together on a whole
+// city's textures (docs/performance.md). The colour planes repeat their
+// patterns exactly, which zlib finds best in the rows as they are: every
+// filter makes the file larger. The normals vary smoothly along a row, so
+// the difference to the left neighbour compresses best for what it costs.
+// zlib's level 3 is the last of its quick levels; the lazy matching of 4
+// and above doubles the work for 1 to 5 % fewer bytes.
+constexpr PngSettings ColourPng{PngFilters::None, 3, false};
+constexpr PngSettings NormalPng{PngFilters::Sub, 3, false};
 
 // Texture coordinates of a cap corner, the cap texture shown once.
 constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -370,7 +377,7 @@ std::string texturePng(const TextureImage& image) {
       colour ? colourImage(*image.surface) : normalImage(*image.surface);
   return encodePng(PixelRows{pixels.data(), TextureSize, TextureSize,
                              colour ? ColourChannels : NormalChannels},
-                   TexturePng);
+                   colour ? ColourPng : NormalPng);
 }
 
 std::vector<std::string> texturePngs(const std::vector<TextureImage>& images) {

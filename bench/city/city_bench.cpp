@@ -73,19 +73,12 @@ void releaseTextures(SurfaceTexture& texture) {
   glDeleteTextures(2, names);
 }
 
-// The scene is never freed in the program; a benchmark that makes many
-// must give them back.
+// The city frees its memory; the GL's textures are the benchmark's to give
+// back, since a city makes many.
 void destroy(City* city) {
-  for (Building* b : city->buildings) {
+  for (const auto& b : city->buildings) {
     releaseTextures(*b->capTexture);
     releaseTextures(*b->sideTexture);
-    delete b->capTexture;
-    delete b->sideTexture;
-    delete b;
-  }
-  for (std::vector<Street*>* list : {&city->avenues, &city->ringStreets, &city->crossStreets,
-                                     &city->lanes, &city->crossSides, &city->laneSides}) {
-    for (Street* s : *list) delete s;
   }
   delete city;
 }
@@ -142,11 +135,10 @@ void BM_StreetLevels(benchmark::State& state) {
   for (auto _ : state) {
     City* city = new City();
     Generation generation(BenchSeed, nobody);
-    city->addAvenues(city->avenueCount, city->innerRadius, city->outerRadius, city->jitterBase,
-                     city->avenueSegments, generation);
-    city->addWedges(city->jitterBase, generation);
-    city->addRingBlocks(city->jitterBase, generation);
-    city->addCrossBlocks(city->jitterBase, generation);
+    city->addAvenues(generation);
+    city->addWedges(generation);
+    city->addRingBlocks(generation);
+    city->addCrossBlocks(generation);
     benchmark::DoNotOptimize(city->laneSides.data());
     destroy(city);
   }
@@ -159,11 +151,11 @@ void BM_PaintCityTextures(benchmark::State& state) {
   SurfaceTexture* scratch = new SurfaceTexture;
   for (auto _ : state) {
     RandomGenerator random(BenchSeed);
-    for (const Building* b : city.buildings) {
-      paintSurface(*scratch, SurfaceKind::Cap, b->style, b->baseColour, random);
-      paintSurface(*scratch, SurfaceKind::Side, b->style, b->baseColour, random);
+    for (const auto& b : city.buildings) {
+      paintSurface(*scratch, {SurfaceKind::Cap, b->style, b->baseColour}, random);
+      paintSurface(*scratch, {SurfaceKind::Side, b->style, b->baseColour}, random);
     }
-    benchmark::DoNotOptimize(scratch->colourPlane);
+    benchmark::DoNotOptimize(scratch->colourPlane());
   }
   delete scratch;
 }
@@ -173,9 +165,9 @@ void BM_PaintCityTextures(benchmark::State& state) {
 void BM_UploadCityTextures(benchmark::State& state) {
   const City& city = referenceCity();
   std::vector<SurfaceTexture*> surfaces;
-  for (const Building* b : city.buildings) {
-    surfaces.push_back(b->capTexture);
-    surfaces.push_back(b->sideTexture);
+  for (const auto& b : city.buildings) {
+    surfaces.push_back(b->capTexture.get());
+    surfaces.push_back(b->sideTexture.get());
   }
   std::vector<GLuint> made;
   for (auto _ : state) {

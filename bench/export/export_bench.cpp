@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint32_t Seed = 2026;
 
-const std::vector<Building*>& cityBuildings() {
+const Buildings& cityBuildings() {
   // Kept to the end of the process, as the demo keeps its scene.
   static GenerationObserver nobody;
   static City* const city = new City(Seed, nobody);
@@ -19,7 +19,7 @@ const std::vector<Building*>& cityBuildings() {
 }
 
 void modelBench(benchmark::State& state) {
-  const std::vector<Building*>& buildings = cityBuildings();
+  const Buildings& buildings = cityBuildings();
   for (auto _ : state) {
     tinygltf::Model model = exporter::cityModel(buildings, "bench");
     benchmark::DoNotOptimize(model.buffers.data());

@@ -105,8 +105,8 @@ void uploadsPhase(double) {
   std::unique_ptr<platform::Window> window = openContext();
   const City city(Seed, nobody);
   const double begin = wallNow();
-  for (Building* building : city.buildings) {
-    for (SurfaceTexture* surface : {building->capTexture, building->sideTexture}) {
+  for (const auto& building : city.buildings) {
+    for (SurfaceTexture* surface : {building->capTexture.get(), building->sideTexture.get()}) {
       uploadSurface(*surface);
       bindSurface(*surface);
     }
@@ -120,7 +120,7 @@ void uploadsPhase(double) {
 void progressPhase(double) {
   std::unique_ptr<platform::Window> window = openContext();
   RandomGenerator random(Seed);
-  SurfaceTexture surface(SurfaceKind::Side, 2, packColour(200, 180, 160, 255), random);
+  SurfaceTexture surface({SurfaceKind::Side, 2, packColour(200, 180, 160, 255)}, random);
   uploadSurface(surface);
   bindSurface(surface);
   glFinish();
@@ -216,8 +216,9 @@ void generatorPhase(double) {
 void encodingPhase(double) {
   const City city(Seed, nobody);
   std::vector<exporter::TextureImage> images;
-  for (const Building* building : city.buildings) {
-    for (const SurfaceTexture* surface : {building->capTexture, building->sideTexture}) {
+  for (const auto& building : city.buildings) {
+    for (const SurfaceTexture* surface :
+         {building->capTexture.get(), building->sideTexture.get()}) {
       images.push_back({surface, exporter::TexturePlane::Colour});
       images.push_back({surface, exporter::TexturePlane::Normal});
     }

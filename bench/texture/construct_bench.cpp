@@ -36,7 +36,7 @@ void constructBench(benchmark::State& state) {
   uint32_t seed = 1;
   for (auto _ : state) {
     RandomGenerator random(seed++);
-    auto texture = std::make_unique<SurfaceTexture>(kind, style, BaseColour, random);
+    auto texture = std::make_unique<SurfaceTexture>(SurfaceDesign{kind, style, BaseColour}, random);
     uploadSurface(*texture);
     bindSurface(*texture);
     glFinish();
@@ -52,7 +52,7 @@ void uploadAndBindBench(benchmark::State& state) {
   context();
   auto texture = std::make_unique<SurfaceTexture>();
   RandomGenerator random(1);
-  paintSurface(*texture, SurfaceKind::Side, 2, BaseColour, random);
+  paintSurface(*texture, {SurfaceKind::Side, 2, BaseColour}, random);
   for (auto _ : state) {
     uploadSurface(*texture);
     bindSurface(*texture);

@@ -28,19 +28,19 @@ void paintBench(benchmark::State& state) {
   for (auto _ : state) {
     RandomGenerator random(seed++);
     Paint(*texture, kind, style, random);
-    benchmark::DoNotOptimize(texture->normalPlane[0]);
-    benchmark::DoNotOptimize(texture->heightPlane[0]);
+    benchmark::DoNotOptimize(texture->normalPlane()[0]);
+    benchmark::DoNotOptimize(texture->heightPlane()[0]);
   }
   setLabels(state);
 }
 
 void paintAll(SurfaceTexture& texture, SurfaceKind kind, int style, RandomGenerator& random) {
-  paintSurface(texture, kind, style, BaseColour, random);
+  paintSurface(texture, {kind, style, BaseColour}, random);
 }
 
 void paintDesignOnly(SurfaceTexture& texture, SurfaceKind kind, int style,
                      RandomGenerator& random) {
-  texture.paintDesign(kind, style, BaseColour, random);
+  texture.paintDesign({kind, style, BaseColour}, random);
 }
 
 void designArguments(benchmark::internal::Benchmark* bench) {
@@ -51,10 +51,10 @@ void designArguments(benchmark::internal::Benchmark* bench) {
 void deriveNormalsBench(benchmark::State& state) {
   auto texture = std::make_unique<SurfaceTexture>();
   RandomGenerator random(1);
-  texture->paintDesign(SurfaceKind::Side, 2, BaseColour, random);
+  texture->paintDesign({SurfaceKind::Side, 2, BaseColour}, random);
   for (auto _ : state) {
     texture->deriveNormals();
-    benchmark::DoNotOptimize(texture->normalPlane[0]);
+    benchmark::DoNotOptimize(texture->normalPlane()[0]);
   }
 }
 
@@ -62,7 +62,7 @@ void flipColourPlaneBench(benchmark::State& state) {
   auto texture = std::make_unique<SurfaceTexture>();
   for (auto _ : state) {
     texture->flipColourPlane();
-    benchmark::DoNotOptimize(texture->colourPlane[0]);
+    benchmark::DoNotOptimize(texture->colourPlane()[0]);
   }
 }
 
@@ -73,7 +73,7 @@ void scatterHundredBench(benchmark::State& state) {
   RandomGenerator random(1);
   for (auto _ : state) {
     texture->scatterBumps(1, 10, 0.1f, random);
-    benchmark::DoNotOptimize(texture->heightPlane[0]);
+    benchmark::DoNotOptimize(texture->heightPlane()[0]);
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "texture/surface_texture.h"
-
 namespace {
 
 // One side-texture tile per at most 10 units of wall. A float constant, so it
@@ -24,13 +22,13 @@ Float3 leftNormal(Float3 a, Float3 b) {
 
 }  // namespace
 
-int32_t drawStyle(float height, RandomGenerator& random) {
+int32_t pickStyle(float height, RandomGenerator& random) {
   if (height > TallBuildingHeight) return 3;
   const int r = random.next() % 4;
   return r != 0 ? 2 : 1;
 }
 
-PaletteKind drawPaletteKind(int32_t style, RandomGenerator& random) {
+PaletteKind pickPaletteKind(int32_t style, RandomGenerator& random) {
   if (style == 1) return PaletteKind::Red;
   if (style == 2) return PaletteKind::Grey;
   const int r = random.next() % 2;
@@ -39,24 +37,26 @@ PaletteKind drawPaletteKind(int32_t style, RandomGenerator& random) {
 
 Building::Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height,
                    RandomGenerator& random) {
-  drawStyleAndColour(height, random);
+  pickStyleAndColour(height, random);
   buildGeometry(c0, c1, c2, c3, height);
-  // The cap first: its draws come before the side's.
-  capTexture = new SurfaceTexture(SurfaceKind::Cap, style, baseColour, random);
-  sideTexture = new SurfaceTexture(SurfaceKind::Side, style, baseColour, random);
+  // The cap first: its picks come before the side's.
+  capTexture =
+      std::make_unique<SurfaceTexture>(SurfaceDesign{SurfaceKind::Cap, style, baseColour}, random);
+  sideTexture =
+      std::make_unique<SurfaceTexture>(SurfaceDesign{SurfaceKind::Side, style, baseColour}, random);
 }
 
 Building::Building(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height,
                    RandomGenerator& random, BuildingSurfaces& surfaces) {
-  drawStyleAndColour(height, random);
+  pickStyleAndColour(height, random);
   buildGeometry(c0, c1, c2, c3, height);
-  surfaces.cap = walkSurface(SurfaceKind::Cap, style, baseColour, random);
-  surfaces.side = walkSurface(SurfaceKind::Side, style, baseColour, random);
+  surfaces.cap = recordSurface({SurfaceKind::Cap, style, baseColour}, random);
+  surfaces.side = recordSurface({SurfaceKind::Side, style, baseColour}, random);
 }
 
-void Building::drawStyleAndColour(float height, RandomGenerator& random) {
-  style = drawStyle(height, random);
-  baseColour = randomPaletteColour(drawPaletteKind(style, random), random);
+void Building::pickStyleAndColour(float height, RandomGenerator& random) {
+  style = pickStyle(height, random);
+  baseColour = randomPaletteColour(pickPaletteKind(style, random), random);
 }
 
 void Building::buildGeometry(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float height) {

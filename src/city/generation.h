@@ -1,6 +1,6 @@
 #pragma once
 // What one city's generation carries through the layout: the random
-// sequence every street, lot, building and surface draws from, and whoever
+// sequence every street, lot, building and surface picks from, and whoever
 // wants to hear about what was made.
 #include <cstdint>
 
@@ -22,15 +22,15 @@ class GenerationObserver {
   virtual void progressReached(float) {}
 };
 
-// Takes the buildings of a walk: a generation that makes every draw in
-// order but paints no surface, handing each building's two surfaces on as
-// recipes to be painted elsewhere.
-class SurfaceWalk {
+// Takes the buildings of a layout pass: a generation that makes every pick
+// in order but paints no surface, handing each building's two surfaces on
+// as recipes to be painted elsewhere.
+class DeferredPainting {
  public:
-  virtual ~SurfaceWalk() = default;
+  virtual ~DeferredPainting() = default;
   // In place of buildingMade: the building stands, its textures are still
   // null.
-  virtual void buildingWalked(Building& building, const BuildingSurfaces& surfaces) = 0;
+  virtual void buildingLaidOut(Building& building, const BuildingSurfaces& surfaces) = 0;
 };
 
 struct Generation {
@@ -41,6 +41,6 @@ struct Generation {
 
   RandomGenerator random;
   GenerationObserver& observer;
-  // Set: the generation is a walk, and this takes its buildings.
-  SurfaceWalk* walk = nullptr;
+  // Set: the generation paints nothing, and this takes its buildings.
+  DeferredPainting* deferred = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "city/lot.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "city/city.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 constexpr double GroundHeight = 64.0;
 constexpr double DistanceScale = 8.0;
-constexpr int UnchangedWeightDraw = 256;
+constexpr int UnchangedWeightPick = 256;
 // A lot centred on (or within a unit of) the origin is measured as if one
 // unit away, so its height stays finite. The layout never puts one closer
 // than about 55, so no generated city is affected.
@@ -23,9 +24,9 @@ Point2 shrinkTowardCentre(Point2 corner, Point2 centre) {
                              centre.y)};
 }
 
-float lotHeight(Point2 centre, int32_t draw, float lotWeight) {
+float lotHeight(Point2 centre, int32_t pick, float lotWeight) {
   const double weight = lotWeight;
-  const double t = weight + weight * (draw - UnchangedWeightDraw) / LotHeightSteps;
+  const double t = weight + weight * (pick - UnchangedWeightPick) / LotHeightSteps;
   const double distance = std::max(length(centre), NearestLotDistance);
   return static_cast<float>(t / (DistanceScale * distance) + GroundHeight);
 }
@@ -37,16 +38,15 @@ void City::addBuilding(Point2 c0, Point2 c1, Point2 c2, Point2 c3, float lotWeig
   const Point2 q1 = shrinkTowardCentre(c1, centre);
   const Point2 q2 = shrinkTowardCentre(c2, centre);
   const Point2 q3 = shrinkTowardCentre(c3, centre);
-  const int32_t draw = generation.random.next() % LotHeightSteps;
-  const float height = lotHeight(centre, draw, lotWeight);
-  if (generation.walk) {
+  const int32_t pick = generation.random.next() % LotHeightSteps;
+  const float height = lotHeight(centre, pick, lotWeight);
+  if (generation.deferred) {
     BuildingSurfaces surfaces;
-    Building* building = new Building(q0, q1, q2, q3, height, generation.random, surfaces);
-    buildings.push_back(building);
-    generation.walk->buildingWalked(*building, surfaces);
+    buildings.push_back(
+        std::make_unique<Building>(q0, q1, q2, q3, height, generation.random, surfaces));
+    generation.deferred->buildingLaidOut(*buildings.back(), surfaces);
     return;
   }
-  Building* building = new Building(q0, q1, q2, q3, height, generation.random);
-  buildings.push_back(building);
-  generation.observer.buildingMade(*building);
+  buildings.push_back(std::make_unique<Building>(q0, q1, q2, q3, height, generation.random));
+  generation.observer.buildingMade(*buildings.back());
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "building/building.h"
 #include "parallel/workers.h"
@@ -15,7 +16,7 @@ namespace {
 // One surface to paint, and the building field its record goes to.
 struct SurfaceJob {
   Building* building;
-  SurfaceTexture* Building::*texture;
+  std::unique_ptr<SurfaceTexture> Building::*texture;
   SurfaceRecipe recipe;
   bool painted = false;
 };
@@ -28,19 +29,20 @@ struct Step {
   float fraction;
 };
 
-// Ends the walk early from inside it, once the run has failed elsewhere.
-struct WalkStopped {};
+// Ends the layout pass early from inside it, once the run has failed
+// elsewhere.
+struct LayoutStopped {};
 
-// The state the walk, the painters and the calling thread share, all of it
+// The state the layout pass, the painters and the calling thread share, all of it
 // under one lock: a city hands on 1,104 surfaces and 736 steps, so the lock
 // is taken a few thousand times in all.
-class Pipeline : public GenerationObserver, public SurfaceWalk {
+class Pipeline : public GenerationObserver, public DeferredPainting {
  public:
-  // The walk's side.
-  void buildingWalked(Building& building, const BuildingSurfaces& surfaces) override {
+  // The layout pass's side.
+  void buildingLaidOut(Building& building, const BuildingSurfaces& surfaces) override {
     {
       const std::lock_guard<std::mutex> lock(mutex);
-      if (stopping()) throw WalkStopped{};
+      if (stopping()) throw LayoutStopped{};
       steps.push_back({&building, jobs.size(), 0.0f});
       jobs.push_back({&building, &Building::capTexture, surfaces.cap});
       jobs.push_back({&building, &Building::sideTexture, surfaces.side});
@@ -53,23 +55,23 @@ class Pipeline : public GenerationObserver, public SurfaceWalk {
   void progressReached(float fraction) override {
     {
       const std::lock_guard<std::mutex> lock(mutex);
-      if (stopping()) throw WalkStopped{};
+      if (stopping()) throw LayoutStopped{};
       steps.push_back({nullptr, 0, fraction});
     }
     changed.notify_one();
   }
 
-  void walk(const LayOut& layOut, Generation& generation) {
+  void layOutCity(const LayOut& layOut, Generation& generation) {
     try {
       layOut(generation);
-    } catch (const WalkStopped&) {
+    } catch (const LayoutStopped&) {
       // The failure that stopped it is already kept.
     } catch (...) {
       fail(std::current_exception());
     }
     {
       const std::lock_guard<std::mutex> lock(mutex);
-      walkDone = true;
+      layoutDone = true;
     }
     jobAdded.notify_all();
     changed.notify_one();
@@ -79,7 +81,7 @@ class Pipeline : public GenerationObserver, public SurfaceWalk {
   void paint() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      jobAdded.wait(lock, [&] { return stopping() || claimed < jobs.size() || walkDone; });
+      jobAdded.wait(lock, [&] { return stopping() || claimed < jobs.size() || layoutDone; });
       if (stopping() || claimed == jobs.size()) return;
       paintClaimed(lock);
       if (stopping()) return;
@@ -91,7 +93,7 @@ class Pipeline : public GenerationObserver, public SurfaceWalk {
   void deliver(GenerationObserver& observer) {
     for (size_t next = 0;; ++next) {
       std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return stopping() || next < steps.size() || walkDone; });
+      changed.wait(lock, [&] { return stopping() || next < steps.size() || layoutDone; });
       if (stopping() || next == steps.size()) return;
       const Step step = steps[next];
       if (step.building) {
@@ -135,7 +137,7 @@ class Pipeline : public GenerationObserver, public SurfaceWalk {
   void paintClaimed(std::unique_lock<std::mutex>& lock) {
     SurfaceJob& job = jobs[claimed++];
     lock.unlock();
-    SurfaceTexture* texture = nullptr;
+    std::unique_ptr<SurfaceTexture> texture;
     try {
       texture = paintRecipe(job.recipe);
     } catch (...) {
@@ -144,7 +146,7 @@ class Pipeline : public GenerationObserver, public SurfaceWalk {
       return;
     }
     lock.lock();
-    job.building->*job.texture = texture;
+    job.building->*job.texture = std::move(texture);
     job.painted = true;
     changed.notify_one();
   }
@@ -171,7 +173,7 @@ class Pipeline : public GenerationObserver, public SurfaceWalk {
   std::deque<SurfaceJob> jobs;
   std::deque<Step> steps;
   size_t claimed = 0;
-  bool walkDone = false;
+  bool layoutDone = false;
   bool stopped = false;
   std::exception_ptr failure;
 };
@@ -188,11 +190,11 @@ void startPainters(WorkerThreads& threads, Pipeline& pipeline, unsigned painters
 
 void generateInParallel(Generation& generation, const LayOut& layOut, unsigned painters) {
   Pipeline pipeline;
-  Generation walk(generation.random, pipeline);
-  walk.walk = &pipeline;
+  Generation layout(generation.random, pipeline);
+  layout.deferred = &pipeline;
   WorkerThreads threads;
   try {
-    threads.start("city-walk", [&] { pipeline.walk(layOut, walk); });
+    threads.start("city-layout", [&] { pipeline.layOutCity(layOut, layout); });
   } catch (const std::system_error&) {
     layOut(generation);
     return;
@@ -208,5 +210,5 @@ void generateInParallel(Generation& generation, const LayOut& layOut, unsigned p
   pipeline.stop();
   threads.joinAll();
   pipeline.rethrowFailure();
-  generation.random = walk.random;
+  generation.random = layout.random;
 }

@@ -1,14 +1,14 @@
 #pragma once
-// One city's generation spread over threads. A surface's draws follow from
-// the draws before it, never from the texels of other surfaces, so the
+// One city's generation spread over threads. A surface's picks follow from
+// the picks before it, never from the texels of other surfaces, so the
 // generation is split in two:
-// - the walk, on a thread of its own: the whole layout with every draw in
-//   order, each surface's design run on a canvas that paints nothing
-//   (texture/draw_only_canvas.h) and kept as a recipe, the generator as it
+// - the layout pass, on a thread of its own: the whole layout with every
+//   pick in order, each surface's design run on a canvas that paints nothing
+//   (texture/pick_only_canvas.h) and kept as a recipe, the generator as it
 //   stood at the surface's start;
 // - the painting: each recipe painted on one of the painter threads from its
 //   own copy of the generator.
-// The calling thread tells the observer, in the walk's order, of each
+// The calling thread tells the observer, in the layout's order, of each
 // building as soon as both its surfaces are painted and of each progress
 // step; while it waits for a surface that nobody has taken yet, it paints
 // that one itself.
@@ -19,7 +19,7 @@
 using LayOut = std::function<void(Generation&)>;
 
 // Runs layOut(generation) so. On return the city is whole, every observer
-// call made, and generation.random has made the walk's draws. The first
+// call made, and generation.random has made the layout pass's picks. The first
 // failure of any thread (an observer's too) is rethrown on the calling
 // thread once every thread has stopped. When no thread can be started at
 // all, generates on the calling thread alone, as with one worker.

@@ -9,13 +9,13 @@
 // spread along the line and displaced at random.
 class Street {
  public:
-  // Two draws for each interior point.
+  // Two picks for each interior point.
   Street(Point2 start, Point2 end, int32_t segmentCount, float jitter, RandomGenerator& random);
 
   Point2 startPoint() const { return start; }
   Point2 endPoint() const { return end; }
   // A random point on segment index (on the whole street when it has no
-  // segments). One draw.
+  // segments). One pick.
   Point2 pointOnSegment(int32_t index, RandomGenerator& random) const;
 
   std::vector<Point2> points;

@@ -8,7 +8,7 @@ namespace {
 
 using PointOrder = bool (*)(Point2, Point2);
 
-// n points on each street, drawn A, B, A, B, sample i on segment i; each side
+// n points on each street, picked A, B, A, B, sample i on segment i; each side
 // then sorted on its own, so points pair up by their rank on their street.
 struct Samples {
   std::vector<Point2> onA;
@@ -27,48 +27,50 @@ Samples sampleBoth(const Street& a, const Street& b, int32_t n, PointOrder order
   return samples;
 }
 
-void joinSamples(const Samples& samples, int32_t n, float jitter, std::vector<Street*>& joins,
+void joinSamples(const Samples& samples, int32_t n, float jitter, std::vector<Street>& joins,
                  RandomGenerator& random) {
   for (int32_t j = 0; j < n; ++j) {
-    joins.push_back(new Street(samples.onA[j], samples.onB[j], n, jitter, random));
+    joins.emplace_back(samples.onA[j], samples.onB[j], n, jitter, random);
   }
 }
 
 // The block's two side streets, then its n joining streets.
 void subdivideBlock(const Street& a, const Street& b, int32_t n, float jitter, PointOrder order,
-                    std::vector<Street*>& sides, std::vector<Street*>& joins,
+                    std::vector<Street>& sides, std::vector<Street>& joins,
                     RandomGenerator& random) {
   const Samples samples = sampleBoth(a, b, n, order, random);
-  sides.push_back(new Street(a.startPoint(), b.startPoint(), 0, 0.0f, random));
-  sides.push_back(new Street(a.endPoint(), b.endPoint(), 0, 0.0f, random));
+  sides.emplace_back(a.startPoint(), b.startPoint(), 0, 0.0f, random);
+  sides.emplace_back(a.endPoint(), b.endPoint(), 0, 0.0f, random);
   joinSamples(samples, n, jitter, joins, random);
 }
 
 }  // namespace
 
-void City::addRingStreets(Street* a, Street* b, int32_t n, float jitter, Generation& generation) {
+void City::addRingStreets(const Street& a, const Street& b, int32_t n, float jitter,
+                          Generation& generation) {
   RandomGenerator& random = generation.random;
-  joinSamples(sampleBoth(*a, *b, n, lessByDistance, random), n, jitter, ringStreets, random);
+  joinSamples(sampleBoth(a, b, n, lessByDistance, random), n, jitter, ringStreets, random);
 }
 
-void City::addCrossStreets(Street* a, Street* b, int32_t n, float jitter,
+void City::addCrossStreets(const Street& a, const Street& b, int32_t n, float jitter,
                            Generation& generation) {
-  subdivideBlock(*a, *b, n, jitter, lessByAngle, crossSides, crossStreets, generation.random);
+  subdivideBlock(a, b, n, jitter, lessByAngle, crossSides, crossStreets, generation.random);
 }
 
-void City::addLanes(Street* a, Street* b, int32_t n, float jitter, Generation& generation) {
-  subdivideBlock(*a, *b, n, jitter, lessByDistance, laneSides, lanes, generation.random);
+void City::addLanes(const Street& a, const Street& b, int32_t n, float jitter,
+                    Generation& generation) {
+  subdivideBlock(a, b, n, jitter, lessByDistance, laneSides, lanes, generation.random);
 }
 
 // n + 1 lots: back along A to its start, between consecutive splits, and on
 // to A's end. Only the first turns the other way round.
-void City::addLots(Street* a, Street* b, int32_t n, Generation& generation) {
-  const Samples samples = sampleBoth(*a, *b, n, lessByAngle, generation.random);
+void City::addLots(const Street& a, const Street& b, int32_t n, Generation& generation) {
+  const Samples samples = sampleBoth(a, b, n, lessByAngle, generation.random);
   const std::vector<Point2>& pa = samples.onA;
   const std::vector<Point2>& pb = samples.onB;
-  addBuilding(pa[0], a->startPoint(), b->startPoint(), pb[0], FirstLotWeight, generation);
+  addBuilding(pa[0], a.startPoint(), b.startPoint(), pb[0], FirstLotWeight, generation);
   for (int32_t j = 0; j + 1 < n; ++j) {
     addBuilding(pa[j], pa[j + 1], pb[j + 1], pb[j], FollowingLotWeight, generation);
   }
-  addBuilding(pa[n - 1], a->endPoint(), b->endPoint(), pb[n - 1], FollowingLotWeight, generation);
+  addBuilding(pa[n - 1], a.endPoint(), b.endPoint(), pb[n - 1], FollowingLotWeight, generation);
 }

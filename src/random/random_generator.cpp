@@ -17,7 +17,7 @@ RandomGenerator& RandomGenerator::operator=(const RandomGenerator& other) {
   if (this == &other) return *this;
   std::memcpy(state, other.state, sizeof state);
   adoptPointersOf(other);
-  draws = other.draws;
+  picks = other.picks;
   return *this;
 }
 
@@ -38,6 +38,6 @@ void RandomGenerator::adoptPointersOf(const RandomGenerator& other) {
 int RandomGenerator::next() {
   int32_t value = 0;
   random_r(&data, &value);
-  ++draws;
+  ++picks;
   return value;
 }

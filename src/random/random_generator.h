@@ -5,7 +5,7 @@
 // sequence, but takes no lock and shares no state with anything else in the
 // process: no library, driver or test can move a city's sequence on.
 //
-// Callers take `next() % n`; one draw per statement, in the order the
+// Callers take `next() % n`; one pick per statement, in the order the
 // layout, the building and the designs list them, since that order is part
 // of what one seed makes.
 #include <stdlib.h>
@@ -22,8 +22,8 @@ class RandomGenerator {
 
   // As rand(): a value from 0 to RAND_MAX.
   int next();
-  // Draws made since seeding.
-  uint64_t drawCount() const { return draws; }
+  // Numbers picked since seeding.
+  uint64_t pickCount() const { return picks; }
 
  private:
   void adoptPointersOf(const RandomGenerator& other);
@@ -32,5 +32,5 @@ class RandomGenerator {
   static constexpr int StateBytes = 128;
   char state[StateBytes];
   random_data data;
-  uint64_t draws = 0;
+  uint64_t picks = 0;
 };

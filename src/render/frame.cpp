@@ -84,7 +84,7 @@ void drawFrame(City& city, const Camera& camera) {
   drawCentrePoint(city.centrePoint);
 
   const Float3 eye = eyeVector(camera.angleX, camera.angleY, camera.angleZ);
-  for (Building* building : city.buildings) drawBuilding(*building, eye);
+  for (const auto& building : city.buildings) drawBuilding(*building, eye);
 
   popMatrices();
 }

@@ -31,12 +31,12 @@ void uploadSurface(SurfaceTexture& texture) {
   glBindTexture(GL_TEXTURE_2D, texture.colourTexture);
   setSamplingState();
   gluBuild2DMipmaps(GL_TEXTURE_2D, ColourComponents, TextureSize, TextureSize, GL_RGBA,
-                    GL_UNSIGNED_BYTE, texture.colourPlane);
+                    GL_UNSIGNED_BYTE, texture.colourPlane());
   glGenTextures(1, &texture.normalTexture);
   glBindTexture(GL_TEXTURE_2D, texture.normalTexture);
   setSamplingState();
   gluBuild2DMipmaps(GL_TEXTURE_2D, NormalComponents, TextureSize, TextureSize, GL_RGB, GL_FLOAT,
-                    texture.normalPlane);
+                    texture.normalPlane());
 }
 
 void bindSurface(const SurfaceTexture& texture) {

@@ -4,7 +4,7 @@ PackedColour randomPaletteColour(PaletteKind kind, RandomGenerator& random) {
   const int base = random.next() % 127 + 128;
   const int offsetA = random.next() % 32;
   const int offsetB = random.next() % 32;
-  random.next();  // drawn and discarded: later draws depend on its place
+  random.next();  // picked and discarded: later picks depend on its place
   int red = base;
   int green = base;
   int blue = base;

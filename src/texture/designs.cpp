@@ -1,8 +1,8 @@
-// The wall and cap designs: memory only, no GL. Every draw sits in a
+// The wall and cap designs: memory only, no GL. Every pick sits in a
 // statement of its own, in the order the designs depend on.
 #include "texture/designs.h"
 
-#include "texture/draw_only_canvas.h"
+#include "texture/pick_only_canvas.h"
 
 namespace design {
 
@@ -28,25 +28,25 @@ Shades shadesOf(PackedColour baseColour, int shade) {
 template <typename Canvas>
 void paintStripes(Canvas& texture, SurfaceKind kind, int step, PackedColour colour) {
   for (int i = 0; i < TextureSize; i += step) {
-    texture.drawColumn(i, 0, Last, colour, StripeHeight);
-    if (kind == SurfaceKind::Cap) texture.drawRow(i, 0, Last, colour, StripeHeight);
+    texture.paintColumn(i, 0, Last, colour, StripeHeight);
+    if (kind == SurfaceKind::Cap) texture.paintRow(i, 0, Last, colour, StripeHeight);
   }
 }
 
 template <typename Canvas>
 void paintWindow(Canvas& texture, int marginX, int marginY, PackedColour frameColour) {
-  texture.drawFramedRect(marginX, marginY, TextureSize - marginX, TextureSize - marginY,
-                         frameColour, Black, RecessedHeight);
+  texture.paintFramedRect(marginX, marginY, TextureSize - marginX, TextureSize - marginY,
+                          frameColour, Black, RecessedHeight);
 }
 
 template <typename Canvas>
 void paintWindowBlock(Canvas& texture, int margin, int panelHeight,
                       PackedColour glassColour, PackedColour panelColour) {
   const int inset = margin + panelHeight;
-  texture.drawFramedRect(inset, margin, TextureSize - inset, TextureSize - inset, White,
-                         glassColour, RecessedHeight);
-  texture.drawFramedRect(margin, TextureSize - inset, TextureSize - margin, TextureSize - margin,
-                         White, panelColour, RaisedHeight);
+  texture.paintFramedRect(inset, margin, TextureSize - inset, TextureSize - inset, White,
+                          glassColour, RecessedHeight);
+  texture.paintFramedRect(margin, TextureSize - inset, TextureSize - margin, TextureSize - margin,
+                          White, panelColour, RaisedHeight);
 }
 
 template <typename Canvas>
@@ -55,28 +55,28 @@ void paintMullions(Canvas& texture, int margin, int panelHeight, bool single) {
   // The mullions run one row past the block, onto the panel's top frame row.
   const int bottom = TextureSize - inset;
   if (single) {
-    texture.drawColumn(HalfWidth, margin, bottom, White, RaisedHeight);
+    texture.paintColumn(HalfWidth, margin, bottom, White, RaisedHeight);
     return;
   }
   const int third = (TextureSize - 2 * inset) / 3;
-  texture.drawColumn(inset + third, margin, bottom, White, RaisedHeight);
-  texture.drawColumn(inset + 2 * third, margin, bottom, White, RaisedHeight);
+  texture.paintColumn(inset + third, margin, bottom, White, RaisedHeight);
+  texture.paintColumn(inset + 2 * third, margin, bottom, White, RaisedHeight);
 }
 
 template <typename Canvas>
 void paintTransom(Canvas& texture, int margin, int panelHeight) {
   const int inset = margin + panelHeight;
   const int row = margin + (TextureSize - 2 * margin - panelHeight) / 2;
-  texture.drawRow(row, inset, Last - inset, White, RaisedHeight);
+  texture.paintRow(row, inset, Last - inset, White, RaisedHeight);
 }
 
 template <typename Canvas>
 void paintPanels(Canvas& texture, int marginX, int marginY, PackedColour frameColour,
                  PackedColour innerColour) {
-  texture.drawFramedRect(marginX, marginY, HalfWidth - marginX, TextureSize - marginY,
-                         frameColour, innerColour, RaisedHeight);
-  texture.drawFramedRect(HalfWidth + marginX, marginY, TextureSize - marginX,
-                         TextureSize - marginY, frameColour, innerColour, RaisedHeight);
+  texture.paintFramedRect(marginX, marginY, HalfWidth - marginX, TextureSize - marginY,
+                          frameColour, innerColour, RaisedHeight);
+  texture.paintFramedRect(HalfWidth + marginX, marginY, TextureSize - marginX,
+                          TextureSize - marginY, frameColour, innerColour, RaisedHeight);
 }
 
 namespace {
@@ -102,7 +102,7 @@ void paintWindowBlockSide(Canvas& texture, RandomGenerator& random) {
   const PackedColour glassColour = randomPaletteColour(PaletteKind::Blue, random);
   const PackedColour panelColour = randomPaletteColour(PaletteKind::Grey, random);
   paintWindowBlock(texture, margin, panelHeight, glassColour, panelColour);
-  // Both tosses are drawn whatever they turn out to be.
+  // Both tosses are picked whatever they turn out to be.
   const bool singleMullion = random.next() % 2 == 1;
   paintMullions(texture, margin, panelHeight, singleMullion);
   const bool transom = random.next() % 2 == 1;
@@ -121,9 +121,11 @@ void paintPanelSide(Canvas& texture, const Shades& shades, RandomGenerator& rand
 }  // namespace design
 
 template <typename Canvas>
-void paintDesignOn(Canvas& canvas, SurfaceKind kind, int style, PackedColour baseColour,
-                   RandomGenerator& random) {
-  // Drawn for every kind and style, used or not.
+void paintDesignOn(Canvas& canvas, const SurfaceDesign& surface, RandomGenerator& random) {
+  const SurfaceKind kind = surface.kind;
+  const int style = surface.style;
+  const PackedColour baseColour = surface.baseColour;
+  // Picked for every kind and style, used or not.
   const int shade = random.next() % 64 - 32;
   const design::Shades shades = design::shadesOf(baseColour, shade);
   canvas.fill(baseColour);
@@ -138,8 +140,8 @@ void paintDesignOn(Canvas& canvas, SurfaceKind kind, int style, PackedColour bas
   if (style == 3) design::paintPanelSide(canvas, shades, random);
 }
 
-template void paintDesignOn(SurfaceTexture&, SurfaceKind, int, PackedColour, RandomGenerator&);
-template void paintDesignOn(DrawOnlyCanvas&, SurfaceKind, int, PackedColour, RandomGenerator&);
+template void paintDesignOn(SurfaceTexture&, const SurfaceDesign&, RandomGenerator&);
+template void paintDesignOn(PickOnlyCanvas&, const SurfaceDesign&, RandomGenerator&);
 
 namespace design {
 
@@ -153,7 +155,6 @@ template void paintPanels(SurfaceTexture&, int, int, PackedColour, PackedColour)
 
 }  // namespace design
 
-void SurfaceTexture::paintDesign(SurfaceKind kind, int style, PackedColour baseColour,
-                                 RandomGenerator& random) {
-  paintDesignOn(*this, kind, style, baseColour, random);
+void SurfaceTexture::paintDesign(const SurfaceDesign& surface, RandomGenerator& random) {
+  paintDesignOn(*this, surface, random);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces the wall and cap designs are painted from, each taking its
-// already drawn choices, so a piece can be painted with chosen margins.
+// already picked choices, so a piece can be painted with chosen margins.
 #include "texture/surface_texture.h"
 
 namespace design {
@@ -19,8 +19,8 @@ struct Shades {
 };
 Shades shadesOf(PackedColour baseColour, int shade);
 
-// Each piece paints on a SurfaceTexture or, in the draw-only walk, on a
-// DrawOnlyCanvas (texture/draw_only_canvas.h).
+// Each piece paints on a SurfaceTexture or, in the pick-only pass, on a
+// PickOnlyCanvas (texture/pick_only_canvas.h).
 
 // Stripes every step columns from column 0; a Cap adds the matching rows.
 template <typename Canvas>

@@ -19,12 +19,12 @@ void SurfaceTexture::deriveNormals() {
     const int below = (y + 1) % TextureSize;
     for (int x = 0; x < TextureSize; ++x) {
       const int right = (x + 1) % TextureSize;
-      const double here = heightPlane[texelIndex(x, y)];
-      const float dx = static_cast<float>(heightPlane[texelIndex(right, y)] - here);
-      const float dy = static_cast<float>(heightPlane[texelIndex(x, below)] - here);
+      const double here = planes->height[texelIndex(x, y)];
+      const float dx = static_cast<float>(planes->height[texelIndex(right, y)] - here);
+      const float dy = static_cast<float>(planes->height[texelIndex(x, below)] - here);
       Float3 v = cross(Float3{1.0f, 0.0f, dx}, Float3{0.0f, 1.0f, dy});
       normalize(v);
-      normalPlane[texelIndex(x, y)] =
+      planes->normal[texelIndex(x, y)] =
           Float3{encodeComponent(v.x), encodeComponent(v.y), encodeComponent(v.z)};
     }
   }
@@ -32,8 +32,8 @@ void SurfaceTexture::deriveNormals() {
 
 void SurfaceTexture::flipColourPlane() {
   for (int row = 0; row < TextureSize / 2; ++row) {
-    PackedColour* top = colourPlane + texelIndex(0, row);
-    PackedColour* bottom = colourPlane + texelIndex(0, TextureSize - 1 - row);
+    PackedColour* top = planes->colour + texelIndex(0, row);
+    PackedColour* bottom = planes->colour + texelIndex(0, TextureSize - 1 - row);
     std::swap_ranges(top, top + TextureSize, bottom);
   }
 }

@@ -1,5 +1,5 @@
 // The painting primitives: memory only, no GL.
-#include "texture/draw_only_canvas.h"
+#include "texture/pick_only_canvas.h"
 #include "texture/surface_texture.h"
 
 namespace {
@@ -33,19 +33,12 @@ constexpr double ScatterHeightDivisor = 8.0;
 
 }  // namespace
 
-SurfaceTexture::SurfaceTexture()
-    : planes(new SurfacePlanes()),
-      colourPlane(planes->colour),
-      normalPlane(planes->normal),
-      heightPlane(planes->height) {}
+SurfaceTexture::SurfaceTexture() : planes(new SurfacePlanes()) {}
 
 SurfaceTexture::SurfaceTexture(const SurfaceTexture& other)
-    : planes(new SurfacePlanes(*other.planes)),
-      colourTexture(other.colourTexture),
+    : colourTexture(other.colourTexture),
       normalTexture(other.normalTexture),
-      colourPlane(planes->colour),
-      normalPlane(planes->normal),
-      heightPlane(planes->height) {}
+      planes(new SurfacePlanes(*other.planes)) {}
 
 SurfaceTexture& SurfaceTexture::operator=(const SurfaceTexture& other) {
   *planes = *other.planes;
@@ -58,20 +51,20 @@ void SurfaceTexture::releasePlanes() { planes.reset(); }
 
 void SurfaceTexture::fill(PackedColour colour) {
   for (int i = 0; i < TexelCount; ++i) {
-    colourPlane[i] = colour;
-    heightPlane[i] = 0.0f;
+    planes->colour[i] = colour;
+    planes->height[i] = 0.0f;
   }
 }
 
 void SurfaceTexture::setTexel(uint8_t x, uint8_t y, PackedColour colour, float height) {
   if (!inside(x) || !inside(y)) return;
-  colourPlane[texelIndex(x, y)] = colour;
-  heightPlane[texelIndex(x, y)] = height;
+  planes->colour[texelIndex(x, y)] = colour;
+  planes->height[texelIndex(x, y)] = height;
 }
 
 void SurfaceTexture::bump(uint8_t x, uint8_t y, int8_t amount, float height) {
   if (!inside(x) || !inside(y)) return;
-  PackedColour& texel = colourPlane[texelIndex(x, y)];
+  PackedColour& texel = planes->colour[texelIndex(x, y)];
   texel = adjustColour(texel, amount, AllChannels);
   raise(x, y, height);
 }
@@ -79,28 +72,28 @@ void SurfaceTexture::bump(uint8_t x, uint8_t y, int8_t amount, float height) {
 void SurfaceTexture::raise(uint8_t x, uint8_t y, float height) {
   if (!inside(x) || !inside(y)) return;
   const float half = static_cast<float>(height / 2.0);
-  addHeight(heightPlane[texelIndex(x, y)], height);
-  addHeight(heightPlane[texelIndex(nextWrapped(x), y)], half);
-  addHeight(heightPlane[texelIndex(previousWrapped(x), y)], half);
-  addHeight(heightPlane[texelIndex(x, nextWrapped(y))], half);
-  addHeight(heightPlane[texelIndex(x, previousWrapped(y))], half);
+  addHeight(planes->height[texelIndex(x, y)], height);
+  addHeight(planes->height[texelIndex(nextWrapped(x), y)], half);
+  addHeight(planes->height[texelIndex(previousWrapped(x), y)], half);
+  addHeight(planes->height[texelIndex(x, nextWrapped(y))], half);
+  addHeight(planes->height[texelIndex(x, previousWrapped(y))], half);
 }
 
-void SurfaceTexture::drawRow(uint8_t y, uint8_t x0, uint8_t x1, PackedColour colour,
-                             float height) {
+void SurfaceTexture::paintRow(uint8_t y, uint8_t x0, uint8_t x1, PackedColour colour,
+                              float height) {
   if (!inside(y) || !inside(x0) || !inside(x1)) return;
   for (int x = x0; x <= x1; ++x) setTexel(x, y, colour, height);
 }
 
-void SurfaceTexture::drawColumn(uint8_t x, uint8_t y0, uint8_t y1, PackedColour colour,
-                                float height) {
+void SurfaceTexture::paintColumn(uint8_t x, uint8_t y0, uint8_t y1, PackedColour colour,
+                                 float height) {
   if (!inside(x) || !inside(y0) || !inside(y1)) return;
   for (int y = y0; y <= y1; ++y) setTexel(x, y, colour, height);
 }
 
-void SurfaceTexture::drawFramedRect(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t y1,
-                                    PackedColour frameColour, PackedColour innerColour,
-                                    float height) {
+void SurfaceTexture::paintFramedRect(uint8_t x0, uint8_t y0, uint8_t x1, uint8_t y1,
+                                     PackedColour frameColour, PackedColour innerColour,
+                                     float height) {
   if (!inside(x0) || !inside(y0) || !inside(x1) || !inside(y1)) return;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) setTexel(x, y, frameColour, height);
@@ -136,7 +129,7 @@ void scatterBumpsOn(Canvas& canvas, int hundreds, int8_t amount, float height,
 }
 
 template void scatterBumpsOn(SurfaceTexture&, int, int8_t, float, RandomGenerator&);
-template void scatterBumpsOn(DrawOnlyCanvas&, int, int8_t, float, RandomGenerator&);
+template void scatterBumpsOn(PickOnlyCanvas&, int, int8_t, float, RandomGenerator&);
 
 void SurfaceTexture::scatterBumps(int hundreds, int8_t amount, float height,
                                   RandomGenerator& random) {

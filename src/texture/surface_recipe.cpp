@@ -1,17 +1,16 @@
 #include "texture/surface_recipe.h"
 
-#include "texture/draw_only_canvas.h"
+#include "texture/pick_only_canvas.h"
 
-SurfaceRecipe walkSurface(SurfaceKind kind, int style, PackedColour baseColour,
-                          RandomGenerator& random) {
-  SurfaceRecipe recipe{kind, style, baseColour, random};
-  // Deriving the normals and the flip draw nothing: the design is all.
-  DrawOnlyCanvas canvas;
-  paintDesignOn(canvas, kind, style, baseColour, random);
+SurfaceRecipe recordSurface(const SurfaceDesign& design, RandomGenerator& random) {
+  SurfaceRecipe recipe{design, random};
+  // Deriving the normals and the flip pick nothing: the design is all.
+  PickOnlyCanvas canvas;
+  paintDesignOn(canvas, design, random);
   return recipe;
 }
 
-SurfaceTexture* paintRecipe(const SurfaceRecipe& recipe) {
+std::unique_ptr<SurfaceTexture> paintRecipe(const SurfaceRecipe& recipe) {
   RandomGenerator random = recipe.start;
-  return new SurfaceTexture(recipe.kind, recipe.style, recipe.baseColour, random);
+  return std::make_unique<SurfaceTexture>(recipe.design, random);
 }

@@ -153,8 +153,8 @@ TEST(BuildingChoices, StyleFromHeightAndOneDraw) {
   };
   for (const Case& c : cases) {
     RandomGenerator random(seedWhoseFirstDrawIs(c.remainder, 4));
-    const int style = drawStyle(c.height, random);
-    EXPECT_EQ(random.drawCount(), uint64_t(c.draws)) << "height " << c.height;
+    const int style = pickStyle(c.height, random);
+    EXPECT_EQ(random.pickCount(), uint64_t(c.draws)) << "height " << c.height;
     EXPECT_EQ(style, c.style) << "height " << c.height << " remainder " << c.remainder;
   }
 }
@@ -173,8 +173,8 @@ TEST(BuildingChoices, PaletteFromStyleAndOneDrawForStyleThree) {
   };
   for (const Case& c : cases) {
     RandomGenerator random(seedWhoseFirstDrawIs(c.remainder, 2));
-    const PaletteKind kind = drawPaletteKind(c.style, random);
-    EXPECT_EQ(random.drawCount(), uint64_t(c.draws)) << "style " << c.style;
+    const PaletteKind kind = pickPaletteKind(c.style, random);
+    EXPECT_EQ(random.pickCount(), uint64_t(c.draws)) << "style " << c.style;
     EXPECT_EQ(kind, c.kind) << "style " << c.style << " remainder " << c.remainder;
   }
 }
@@ -196,14 +196,14 @@ TEST(BuildingChoices, ConstructionDrawsStyleColourCapThenSide) {
         new Building(Corners[0], Corners[1], Corners[2], Corners[3], c.height, constructing));
 
     RandomGenerator random(c.seed);
-    const int32_t style = drawStyle(c.height, random);
-    const PackedColour colour = randomPaletteColour(drawPaletteKind(style, random), random);
+    const int32_t style = pickStyle(c.height, random);
+    const PackedColour colour = randomPaletteColour(pickPaletteKind(style, random), random);
     auto cap = std::make_unique<SurfaceTexture>();
-    paintSurface(*cap, SurfaceKind::Cap, style, colour, random);
+    paintSurface(*cap, {SurfaceKind::Cap, style, colour}, random);
     auto side = std::make_unique<SurfaceTexture>();
-    paintSurface(*side, SurfaceKind::Side, style, colour, random);
+    paintSurface(*side, {SurfaceKind::Side, style, colour}, random);
 
-    EXPECT_EQ(constructing.drawCount(), random.drawCount());
+    EXPECT_EQ(constructing.pickCount(), random.pickCount());
     EXPECT_EQ(constructing.next(), random.next());
     EXPECT_EQ(building.style, style);
     EXPECT_EQ(building.baseColour, colour);
@@ -211,7 +211,7 @@ TEST(BuildingChoices, ConstructionDrawsStyleColourCapThenSide) {
     EXPECT_TRUE(test_support::samePlanes(*building.sideTexture, *side));
     EXPECT_EQ(building.lightPhase, 0.0f);
     EXPECT_NE(building.capTexture, building.sideTexture);
-    for (const SurfaceTexture* surface : {building.capTexture, building.sideTexture}) {
+    for (const SurfaceTexture* surface : {building.capTexture.get(), building.sideTexture.get()}) {
       EXPECT_EQ(surface->colourTexture, 0u);
       EXPECT_EQ(surface->normalTexture, 0u);
     }

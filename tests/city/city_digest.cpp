@@ -22,9 +22,9 @@ void addBuilding(test_support::Sha256& sha, const Building& building) {
   sha.add(building.sideTexCoord, sizeof building.sideTexCoord);
   sha.add(&building.style, sizeof building.style);
   sha.add(&building.baseColour, sizeof building.baseColour);
-  for (const SurfaceTexture* surface : {building.capTexture, building.sideTexture}) {
-    sha.add(surface->colourPlane, sizeof surface->colourPlane);
-    sha.add(surface->normalPlane, sizeof surface->normalPlane);
+  for (const SurfaceTexture* surface : {building.capTexture.get(), building.sideTexture.get()}) {
+    sha.add(surface->colourPlane(), sizeof surface->colourPlane());
+    sha.add(surface->normalPlane(), sizeof surface->normalPlane());
   }
 }
 
@@ -52,7 +52,7 @@ CityDigest digestCity(uint32_t seed, unsigned workers) {
   City city;
   const uint64_t draws = city.generate(seed, progress, workers);
   test_support::Sha256 sha;
-  for (const Building* building : city.buildings) addBuilding(sha, *building);
+  for (const auto& building : city.buildings) addBuilding(sha, *building);
   CityDigest digest;
   digest.seed = seed;
   digest.buildingDigest = sha.hex();

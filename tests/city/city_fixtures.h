@@ -28,11 +28,10 @@ inline City& newCity(uint32_t seed) { return keepCity(new City(seed, nobody()));
 inline City& newStreetsOnlyCity(uint32_t seed) {
   City& city = newEmptyCity();
   Generation generation(seed, nobody());
-  city.addAvenues(city.avenueCount, city.innerRadius, city.outerRadius, city.jitterBase,
-                  city.avenueSegments, generation);
-  city.addWedges(city.jitterBase, generation);
-  city.addRingBlocks(city.jitterBase, generation);
-  city.addCrossBlocks(city.jitterBase, generation);
+  city.addAvenues(generation);
+  city.addWedges(generation);
+  city.addRingBlocks(generation);
+  city.addCrossBlocks(generation);
   return city;
 }
 

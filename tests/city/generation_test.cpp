@@ -80,7 +80,7 @@ TEST_F(CityGeneration, CountsAndProgressHoldForEverySeed) {
 
     // The zero-length side street of seed 25 must not turn any building
     // into NaN.
-    for (const Building* b : city.buildings) {
+    for (const auto& b : city.buildings) {
       for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(isFinite(b->bottom[i]) && isFinite(b->top[i]));
       }

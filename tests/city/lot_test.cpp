@@ -105,7 +105,7 @@ TEST(Lot, ALaneBlockIsCutIntoAFirstAndALastLot) {
   Street a({300.0f, 0.0f}, {301.0f, 40.0f}, 2, 0.0f, streets);
   Street b({320.0f, 0.0f}, {321.0f, 40.0f}, 2, 0.0f, streets);
   Generation generation(8, nobody());
-  city.addLots(&a, &b, 1, generation);
+  city.addLots(a, b, 1, generation);
   ASSERT_EQ(city.buildings.size(), 2u);
   const Building& first = *city.buildings[0];
   const Building& last = *city.buildings[1];

@@ -47,10 +47,11 @@ class CallRecorder : public GenerationObserver {
     test_support::Sha256 sha;
     bool painted = building.capTexture && building.sideTexture;
     if (painted) {
-      for (const SurfaceTexture* surface : {building.capTexture, building.sideTexture}) {
+      for (const SurfaceTexture* surface :
+           {building.capTexture.get(), building.sideTexture.get()}) {
         painted = painted && surface->hasPlanes();
-        sha.add(surface->colourPlane, sizeof surface->colourPlane);
-        sha.add(surface->normalPlane, sizeof surface->normalPlane);
+        sha.add(surface->colourPlane(), sizeof surface->colourPlane());
+        sha.add(surface->normalPlane(), sizeof surface->normalPlane());
       }
     }
     calls.push_back("building " + std::to_string(buildings.size()) + " " +
@@ -65,7 +66,7 @@ class CallRecorder : public GenerationObserver {
   }
 
   std::vector<std::string> calls;
-  std::vector<Building*> buildings;
+  std::vector<const Building*> buildings;
   std::set<std::thread::id> threads;
 };
 
@@ -78,7 +79,9 @@ TEST(ParallelGeneration, TheObserverHearsTheSameCallsInOrderOnTheCallingThread) 
     CallRecorder spread;
     const City city(Seed, spread, workers);
     EXPECT_EQ(spread.calls, alone.calls);
-    EXPECT_EQ(spread.buildings, city.buildings);
+    std::vector<const Building*> made;
+    for (const auto& building : city.buildings) made.push_back(building.get());
+    EXPECT_EQ(spread.buildings, made);
     EXPECT_EQ(spread.threads, std::set<std::thread::id>{std::this_thread::get_id()});
   }
 }
@@ -104,7 +107,7 @@ TEST(ParallelGeneration, AFailureOfTheWalkReachesTheCallerAfterEveryThreadStoppe
                  std::bad_alloc);
     // Whatever was delivered came in order, each building painted.
     for (size_t i = 0; i < observer.buildings.size(); ++i) {
-      EXPECT_EQ(observer.buildings[i], city.buildings[i]);
+      EXPECT_EQ(observer.buildings[i], city.buildings[i].get());
       EXPECT_EQ(observer.calls[2 * i].find("unpainted"), std::string::npos);
     }
   }

@@ -20,15 +20,16 @@ bool samePoint(Point2 a, Point2 b) { return a.x == b.x && a.y == b.y; }
 
 TEST(CityRecord, StartsWithItsConstants) {
   const City& city = newEmptyCity();
-  EXPECT_EQ(city.avenueCount, 6);
-  EXPECT_EQ(city.avenueSegments, 5);
-  EXPECT_EQ(city.levelCounts[0], 4);
-  EXPECT_EQ(city.levelCounts[1], 3);
-  EXPECT_EQ(city.levelCounts[2], 2);
-  EXPECT_EQ(city.levelCounts[3], 1);
-  EXPECT_EQ(city.innerRadius, 64.0f);
-  EXPECT_EQ(city.outerRadius, 800.0f);
-  EXPECT_EQ(city.jitterBase, 16.0f);
+  const LayoutParams& layout = city.layout;
+  EXPECT_EQ(layout.avenueCount, 6);
+  EXPECT_EQ(layout.avenueSegments, 5);
+  EXPECT_EQ(layout.ringStreetsPerWedge(), 4);
+  EXPECT_EQ(layout.crossStreetsPerRingBlock(), 3);
+  EXPECT_EQ(layout.lanesPerCrossBlock(), 2);
+  EXPECT_EQ(layout.lotSplitsPerLaneBlock(), 1);
+  EXPECT_EQ(layout.innerRadius, 64.0f);
+  EXPECT_EQ(layout.outerRadius, 800.0f);
+  EXPECT_EQ(layout.jitterBase, 16.0f);
   EXPECT_TRUE(city.avenues.empty() && city.buildings.empty());
 }
 
@@ -37,37 +38,37 @@ TEST(StreetLevels, CountsAndSegmentsHoldForEverySeed) {
     SCOPED_TRACE(seed);
     const City& city = newStreetsOnlyCity(seed);
     expectStreetCounts(city);
-    for (const Street* s : city.avenues) EXPECT_EQ(s->points.size(), 6u);
+    for (const Street& s : city.avenues) EXPECT_EQ(s.points.size(), 6u);
     for (size_t i = 0; i < city.ringStreets.size(); ++i) {
-      EXPECT_EQ(city.ringStreets[i]->segmentCount, i % 5 == 0 ? 0 : 4) << i;
+      EXPECT_EQ(city.ringStreets[i].segmentCount, i % 5 == 0 ? 0 : 4) << i;
     }
-    for (const Street* s : city.crossStreets) EXPECT_EQ(s->points.size(), 4u);
-    for (const Street* s : city.lanes) EXPECT_EQ(s->points.size(), 3u);
-    for (const Street* s : city.crossSides) EXPECT_EQ(s->segmentCount, 0);
-    for (const Street* s : city.laneSides) EXPECT_EQ(s->segmentCount, 0);
+    for (const Street& s : city.crossStreets) EXPECT_EQ(s.points.size(), 4u);
+    for (const Street& s : city.lanes) EXPECT_EQ(s.points.size(), 3u);
+    for (const Street& s : city.crossSides) EXPECT_EQ(s.segmentCount, 0);
+    for (const Street& s : city.laneSides) EXPECT_EQ(s.segmentCount, 0);
   }
 }
 
 TEST(StreetLevels, InnerRingStreetsJoinTheAvenueStarts) {
   const City& city = newStreetsOnlyCity(5);
-  const Street& first = *city.ringStreets[0];
+  const Street& first = city.ringStreets[0];
   EXPECT_EQ(first.start.x, 64.0f);
   EXPECT_EQ(first.start.y, 0.0f);
   EXPECT_EQ(first.end.x, 32.0f);
   EXPECT_NEAR(first.end.y, 55.4256, 1e-3);
-  const Street& second = *city.ringStreets[5];
+  const Street& second = city.ringStreets[5];
   EXPECT_EQ(second.start.x, 32.0f);
   EXPECT_EQ(second.end.x, -32.0f);
   EXPECT_EQ(second.start.y, second.end.y);
-  const Street& closing = *city.ringStreets[25];
+  const Street& closing = city.ringStreets[25];
   EXPECT_EQ(closing.start.x, 32.0f);
   EXPECT_NEAR(closing.start.y, -55.4256, 1e-3);
   EXPECT_EQ(closing.end.x, 64.0f);
   EXPECT_EQ(closing.end.y, 0.0f);
   for (int w = 0; w < 6; ++w) {
-    const Street& inner = *city.ringStreets[5 * w];
-    EXPECT_TRUE(samePoint(inner.start, city.avenues[w]->start)) << w;
-    EXPECT_TRUE(samePoint(inner.end, city.avenues[(w + 1) % 6]->start)) << w;
+    const Street& inner = city.ringStreets[5 * w];
+    EXPECT_TRUE(samePoint(inner.start, city.avenues[w].start)) << w;
+    EXPECT_TRUE(samePoint(inner.end, city.avenues[(w + 1) % 6].start)) << w;
   }
 }
 
@@ -81,17 +82,17 @@ TEST(StreetLevels, EveryRingBlockButTheInnermostOfWedgeTwoHasItsSides) {
     size_t side = 0;
     for (size_t i = 0; i + 1 < city.ringStreets.size(); ++i) {
       if ((i + 1) % 5 == 0) continue;
-      const Street& a = *city.ringStreets[i];
-      const Street& b = *city.ringStreets[i + 1];
+      const Street& a = city.ringStreets[i];
+      const Street& b = city.ringStreets[i + 1];
       if (i == 10) {
         for (size_t k = 0; k < city.crossSides.size(); k += 2) {
-          EXPECT_FALSE(samePoint(city.crossSides[k]->start, a.start)) << k;
+          EXPECT_FALSE(samePoint(city.crossSides[k].start, a.start)) << k;
         }
         continue;
       }
       ASSERT_LT(side + 1, city.crossSides.size());
-      const Street& start = *city.crossSides[side];
-      const Street& end = *city.crossSides[side + 1];
+      const Street& start = city.crossSides[side];
+      const Street& end = city.crossSides[side + 1];
       EXPECT_TRUE(samePoint(start.start, a.start) && samePoint(start.end, b.start)) << i;
       EXPECT_TRUE(samePoint(end.start, a.end) && samePoint(end.end, b.end)) << i;
       side += 2;
@@ -122,14 +123,14 @@ TEST(StreetLevels, JitterFollowsTheLevelAndTheBlock) {
     const City& city = newStreetsOnlyCity(seed);
     for (size_t i = 0; i < city.ringStreets.size(); ++i) {
       float& largest = i >= 25 ? closingWedge : openWedges;
-      largest = std::max(largest, largestDisplacement(*city.ringStreets[i]));
+      largest = std::max(largest, largestDisplacement(city.ringStreets[i]));
     }
     // Each ring block's four cross blocks hold two lanes each: the first
     // and last are beside a side street.
     for (size_t i = 0; i < city.lanes.size(); ++i) {
       const size_t block = (i / 2) % 4;
       float& largest = (block == 0 || block == 3) ? besideSide : betweenCross;
-      largest = std::max(largest, largestDisplacement(*city.lanes[i]));
+      largest = std::max(largest, largestDisplacement(city.lanes[i]));
     }
   }
   const float slack = 1e-3f;
@@ -145,16 +146,16 @@ TEST(StreetLevels, JitterFollowsTheLevelAndTheBlock) {
 TEST(Subdivision, RingStreetsJoinTwoAvenuesByDistance) {
   City& city = newEmptyCity();
   Generation avenues(1, nobody());
-  city.addAvenues(6, 64.0f, 800.0f, 16.0f, 5, avenues);
+  city.addAvenues(avenues);
   Generation generation(42, nobody());
   city.addRingStreets(city.avenues[0], city.avenues[1], 4, 8.0f, generation);
-  EXPECT_EQ(generation.random.drawCount(), 32u);
+  EXPECT_EQ(generation.random.pickCount(), 32u);
   ASSERT_EQ(city.ringStreets.size(), 4u);
   for (size_t j = 0; j < 4; ++j) {
-    EXPECT_EQ(city.ringStreets[j]->points.size(), 5u);
+    EXPECT_EQ(city.ringStreets[j].points.size(), 5u);
     if (j > 0) {
-      EXPECT_FALSE(lessByDistance(city.ringStreets[j]->start, city.ringStreets[j - 1]->start));
-      EXPECT_FALSE(lessByDistance(city.ringStreets[j]->end, city.ringStreets[j - 1]->end));
+      EXPECT_FALSE(lessByDistance(city.ringStreets[j].start, city.ringStreets[j - 1].start));
+      EXPECT_FALSE(lessByDistance(city.ringStreets[j].end, city.ringStreets[j - 1].end));
     }
   }
 }
@@ -165,38 +166,38 @@ TEST(Subdivision, CrossStreetsAndLanesComeWithTwoExactSides) {
   const Street a({100.0f, 0.0f}, {0.0f, 100.0f}, 4, 8.0f, streets);
   const Street b({200.0f, 0.0f}, {0.0f, 200.0f}, 4, 8.0f, streets);
   Generation crossing(9, nobody());
-  city.addCrossStreets(const_cast<Street*>(&a), const_cast<Street*>(&b), 3, 4.0f, crossing);
-  EXPECT_EQ(crossing.random.drawCount(), 6u + 3 * 4);
+  city.addCrossStreets(a, b, 3, 4.0f, crossing);
+  EXPECT_EQ(crossing.random.pickCount(), 6u + 3 * 4);
   ASSERT_EQ(city.crossSides.size(), 2u);
   ASSERT_EQ(city.crossStreets.size(), 3u);
-  EXPECT_TRUE(samePoint(city.crossSides[0]->start, a.start));
-  EXPECT_TRUE(samePoint(city.crossSides[0]->end, b.start));
-  EXPECT_TRUE(samePoint(city.crossSides[1]->start, a.end));
-  EXPECT_TRUE(samePoint(city.crossSides[1]->end, b.end));
-  EXPECT_EQ(city.crossSides[0]->points.size(), 2u);
+  EXPECT_TRUE(samePoint(city.crossSides[0].start, a.start));
+  EXPECT_TRUE(samePoint(city.crossSides[0].end, b.start));
+  EXPECT_TRUE(samePoint(city.crossSides[1].start, a.end));
+  EXPECT_TRUE(samePoint(city.crossSides[1].end, b.end));
+  EXPECT_EQ(city.crossSides[0].points.size(), 2u);
   for (size_t j = 1; j < 3; ++j) {
-    EXPECT_FALSE(lessByAngle(city.crossStreets[j]->start, city.crossStreets[j - 1]->start));
-    EXPECT_FALSE(lessByAngle(city.crossStreets[j]->end, city.crossStreets[j - 1]->end));
+    EXPECT_FALSE(lessByAngle(city.crossStreets[j].start, city.crossStreets[j - 1].start));
+    EXPECT_FALSE(lessByAngle(city.crossStreets[j].end, city.crossStreets[j - 1].end));
   }
 
   Generation laning(9, nobody());
   city.addLanes(city.crossSides[0], city.crossStreets[0], 2, 2.0f, laning);
-  EXPECT_EQ(laning.random.drawCount(), 4u + 2 * 2);
+  EXPECT_EQ(laning.random.pickCount(), 4u + 2 * 2);
   ASSERT_EQ(city.laneSides.size(), 2u);
   ASSERT_EQ(city.lanes.size(), 2u);
-  EXPECT_TRUE(samePoint(city.laneSides[0]->start, a.start));
-  EXPECT_TRUE(samePoint(city.laneSides[0]->end, city.crossStreets[0]->start));
-  EXPECT_FALSE(lessByDistance(city.lanes[1]->start, city.lanes[0]->start));
+  EXPECT_TRUE(samePoint(city.laneSides[0].start, a.start));
+  EXPECT_TRUE(samePoint(city.laneSides[0].end, city.crossStreets[0].start));
+  EXPECT_FALSE(lessByDistance(city.lanes[1].start, city.lanes[0].start));
 }
 
 TEST(StreetLevels, ASeedWithASideStreetOfLengthZeroKeepsEveryPointFinite) {
   const City& city = newStreetsOnlyCity(ZeroLengthSideSeed);
   int sharedX = 0;
-  for (const std::vector<Street*>* list :
+  for (const std::vector<Street>* list :
        {&city.ringStreets, &city.crossStreets, &city.crossSides, &city.lanes, &city.laneSides}) {
-    for (const Street* s : *list) {
-      if (sameEnds(*s)) ++sharedX;
-      for (const Point2& p : s->points) {
+    for (const Street& s : *list) {
+      if (sameEnds(s)) ++sharedX;
+      for (const Point2& p : s.points) {
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
       }
     }

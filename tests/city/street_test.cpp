@@ -26,7 +26,7 @@ TEST(Street, PointsAndDrawsFollowTheSegmentCount) {
     SCOPED_TRACE(c.segmentCount);
     RandomGenerator random(7);
     const Street street(start, end, c.segmentCount, 16.0f, random);
-    EXPECT_EQ(random.drawCount(), uint64_t(c.draws));
+    EXPECT_EQ(random.pickCount(), uint64_t(c.draws));
     ASSERT_EQ(street.points.size(), c.points);
     EXPECT_EQ(street.points.front().x, start.x);
     EXPECT_EQ(street.points.front().y, start.y);
@@ -93,7 +93,7 @@ TEST(Street, PointOnSegmentIsTheSegmentsFirstPointWhenTheDrawIsAMultipleOf1024) 
     SCOPED_TRACE(index);
     RandomGenerator random(seed);
     const Point2 p = street.pointOnSegment(index, random);
-    EXPECT_EQ(random.drawCount(), 1u);
+    EXPECT_EQ(random.pickCount(), 1u);
     EXPECT_EQ(p.x, street.points[index].x);
     EXPECT_EQ(p.y, street.points[index].y);
   }

@@ -42,12 +42,12 @@ bool inside(Point2 p, const std::vector<Point2>& polygon) {
 TEST(WholeCity, TheInnermostRingBlockOfWedgeTwoIsOpenGround) {
   const City& city = newCity(3);
   // Between the inner ring street of wedge 2 and the next ring street out.
-  std::vector<Point2> block = city.ringStreets[10]->points;
-  const std::vector<Point2>& outer = city.ringStreets[11]->points;
+  std::vector<Point2> block = city.ringStreets[10].points;
+  const std::vector<Point2>& outer = city.ringStreets[11].points;
   block.insert(block.end(), outer.rbegin(), outer.rend());
   int insideBlock = 0;
   int insideWedge = 0;
-  for (const Building* b : city.buildings) {
+  for (const auto& b : city.buildings) {
     const Point2 centre =
         quadCentroid({b->bottom[0].x, b->bottom[0].y}, {b->bottom[1].x, b->bottom[1].y},
                      {b->bottom[2].x, b->bottom[2].y}, {b->bottom[3].x, b->bottom[3].y});
@@ -84,7 +84,8 @@ TEST(WholeCity, TheObserverHearsOfEachBuildingAndEachStepAsTheyHappen) {
   Recorder recorder;
   const City& city = keepCity(new City(2026, recorder));
   ASSERT_EQ(recorder.made.size(), city.buildings.size());
-  for (size_t i = 0; i < city.buildings.size(); ++i) ASSERT_EQ(recorder.made[i], city.buildings[i]) << i;
+  for (size_t i = 0; i < city.buildings.size(); ++i)
+    ASSERT_EQ(recorder.made[i], city.buildings[i].get()) << i;
   EXPECT_TRUE(recorder.bothSurfacesPainted);
 
   ASSERT_EQ(recorder.fractions.size(), 184u);

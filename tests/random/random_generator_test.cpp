@@ -103,26 +103,26 @@ TEST(RandomGenerator, SelfAssignmentKeepsThePlace) {
   RandomGenerator reference(random);
   RandomGenerator& alias = random;
   random = alias;
-  EXPECT_EQ(random.drawCount(), 10u);
+  EXPECT_EQ(random.pickCount(), 10u);
   EXPECT_EQ(firstDraws(random, 100), firstDraws(reference, 100));
 }
 
 TEST(RandomGenerator, DrawCountCountsEveryNextAndTravelsWithACopy) {
   RandomGenerator random(2026);
-  EXPECT_EQ(random.drawCount(), 0u);
+  EXPECT_EQ(random.pickCount(), 0u);
   for (uint64_t i = 1; i <= 100000; ++i) {
     random.next();
-    ASSERT_EQ(random.drawCount(), i);
+    ASSERT_EQ(random.pickCount(), i);
   }
   RandomGenerator copy(random);
-  EXPECT_EQ(copy.drawCount(), 100000u);
+  EXPECT_EQ(copy.pickCount(), 100000u);
   copy.next();
-  EXPECT_EQ(copy.drawCount(), 100001u);
-  EXPECT_EQ(random.drawCount(), 100000u);
+  EXPECT_EQ(copy.pickCount(), 100001u);
+  EXPECT_EQ(random.pickCount(), 100000u);
   RandomGenerator assigned(1);
   assigned = copy;
-  EXPECT_EQ(assigned.drawCount(), 100001u);
-  EXPECT_EQ(RandomGenerator(2026).drawCount(), 0u);
+  EXPECT_EQ(assigned.pickCount(), 100001u);
+  EXPECT_EQ(RandomGenerator(2026).pickCount(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "city/city.h"
@@ -60,7 +61,7 @@ class Frame : public ::testing::Test {
   // Made and shown as generation makes and shows a building.
   Building& addBuilding(const Point2 (&c)[4], float height) {
     RandomGenerator random(3);
-    city.buildings.push_back(new Building(c[0], c[1], c[2], c[3], height, random));
+    city.buildings.push_back(std::make_unique<Building>(c[0], c[1], c[2], c[3], height, random));
     display.buildingMade(*city.buildings.back());
     return *city.buildings.back();
   }

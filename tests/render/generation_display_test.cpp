@@ -38,7 +38,7 @@ bool holdsColourPlane(GLuint name, const SurfaceTexture& surface) {
   std::vector<PackedColour> texels(TexelCount);
   glBindTexture(GL_TEXTURE_2D, name);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  return std::memcmp(texels.data(), surface.colourPlane, sizeof surface.colourPlane) == 0;
+  return std::memcmp(texels.data(), surface.colourPlane(), sizeof surface.colourPlane()) == 0;
 }
 
 class Display : public ::testing::Test {

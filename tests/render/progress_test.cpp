@@ -97,7 +97,7 @@ TEST_F(Progress, OutlineAndBarForEveryFraction) {
   // bound (kept, like every texture of the scene).
   RandomGenerator random(1);
   SurfaceTexture& surface = test_support::keep(
-      new SurfaceTexture(SurfaceKind::Side, 2, packColour(200, 180, 160, 255), random));
+      new SurfaceTexture({SurfaceKind::Side, 2, packColour(200, 180, 160, 255)}, random));
   uploadSurface(surface);
   bindSurface(surface);
   struct Case {

@@ -30,7 +30,8 @@ const Design designs[] = {{SurfaceKind::Side, 1}, {SurfaceKind::Side, 2}, {Surfa
 // Painted in memory, then uploaded and bound.
 std::unique_ptr<SurfaceTexture> uploaded(unsigned seed, Design design) {
   RandomGenerator random(seed);
-  auto texture = std::make_unique<SurfaceTexture>(design.kind, design.style, BaseColour, random);
+  auto texture = std::make_unique<SurfaceTexture>(
+      SurfaceDesign{design.kind, design.style, BaseColour}, random);
   uploadSurface(*texture);
   bindSurface(*texture);
   return texture;
@@ -100,7 +101,7 @@ TEST_F(SurfaceTextureInContext, LevelZeroHoldsTheFlippedColoursAndTheEncodedNorm
     glBindTexture(GL_TEXTURE_2D, texture->colourTexture);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, colours.data());
-    EXPECT_EQ(std::memcmp(colours.data(), texture->colourPlane, sizeof texture->colourPlane), 0)
+    EXPECT_EQ(std::memcmp(colours.data(), texture->colourPlane(), sizeof texture->colourPlane()), 0)
         << "kind " << int(design.kind) << " style " << design.style;
 
     std::vector<Float3> normals(TexelCount);
@@ -108,7 +109,7 @@ TEST_F(SurfaceTextureInContext, LevelZeroHoldsTheFlippedColoursAndTheEncodedNorm
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, normals.data());
     float worst = 0.0f;
     for (int i = 0; i < TexelCount; ++i) {
-      const Float3 want = texture->normalPlane[i];
+      const Float3 want = texture->normalPlane()[i];
       worst = std::max({worst, std::fabs(normals[i].x - want.x), std::fabs(normals[i].y - want.y),
                         std::fabs(normals[i].z - want.z)});
     }
@@ -139,7 +140,7 @@ TEST_F(SurfaceTextureInContext, BothTexturesHaveFullMipChainsAndTrilinearRepeat)
 TEST_F(SurfaceTextureInContext, TheSmallestLevelIsTheMeanOfThePlane) {
   auto texture = uploaded(6, designs[2]);
   double sum[4] = {};
-  for (PackedColour texel : texture->colourPlane)
+  for (PackedColour texel : texture->colourPlane())
     for (int c = 0; c < 4; ++c) sum[c] += (texel >> (8 * c)) & 0xFF;
   uint8_t smallest[4];
   glBindTexture(GL_TEXTURE_2D, texture->colourTexture);

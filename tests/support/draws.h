@@ -1,6 +1,6 @@
 #pragma once
 // Random draws in tests. Whatever draws takes a RandomGenerator, whose
-// drawCount() says how many draws an operation made; these find seeds and
+// pickCount() says how many draws an operation made; these find seeds and
 // sequences to feed it.
 #include <cstdint>
 #include <vector>

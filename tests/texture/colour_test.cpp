@@ -90,7 +90,7 @@ TEST(RandomPaletteColour, ConsumesFourDrawsAndGreySeven) {
     for (unsigned seed : {1u, 99u, 12345u}) {
       RandomGenerator random(seed);
       randomPaletteColour(range.kind, random);
-      EXPECT_EQ(random.drawCount(), uint64_t(range.draws))
+      EXPECT_EQ(random.pickCount(), uint64_t(range.draws))
           << "kind " << int(range.kind) << " seed " << seed;
     }
   }

@@ -90,7 +90,7 @@ TEST(Stripes, RunEveryStepFromColumnZeroAndOnCapsAlsoAlongRows) {
   }
   auto three = baseTexture();
   design::paintStripes(*three, SurfaceKind::Side, 3, White);
-  EXPECT_EQ(three->colourPlane[texelIndex(63, 40)], White);
+  EXPECT_EQ(three->colourPlane()[texelIndex(63, 40)], White);
 }
 
 struct WindowCase {
@@ -197,7 +197,7 @@ const unsigned designSeeds[] = {1u, 7u, 31337u, 20260101u};
 std::unique_ptr<SurfaceTexture> painted(unsigned seed, SurfaceKind kind, int style) {
   auto texture = blankTexture();
   RandomGenerator random(seed);
-  texture->paintDesign(kind, style, DesignBase, random);
+  texture->paintDesign({kind, style, DesignBase}, random);
   return texture;
 }
 
@@ -217,8 +217,8 @@ TEST(PaintDesign, DrawsExactlyTheListedValues) {
     for (const auto& c : cases) {
       auto texture = blankTexture();
       RandomGenerator random(seed);
-      texture->paintDesign(c.kind, c.style, DesignBase, random);
-      EXPECT_EQ(random.drawCount(), uint64_t(c.draws))
+      texture->paintDesign({c.kind, c.style, DesignBase}, random);
+      EXPECT_EQ(random.pickCount(), uint64_t(c.draws))
           << "seed " << seed << " kind " << int(c.kind) << " style " << c.style;
     }
   }
@@ -258,7 +258,7 @@ TEST(PaintDesign, SideOfStyleOneCutsItsWindowIntoTheCapBackground) {
   for (unsigned seed : designSeeds) {
     auto expected = blankTexture();
     RandomGenerator random(seed);
-    expected->paintDesign(SurfaceKind::Cap, 1, DesignBase, random);
+    expected->paintDesign({SurfaceKind::Cap, 1, DesignBase}, random);
     const int marginX = random.next() % 7 + 10;
     const int marginY = random.next() % 7 + 10;
     const int shade = drawsOf(seed, 1)[0] % 64 - 32;
@@ -273,7 +273,7 @@ TEST(PaintDesign, SideOfStyleTwoDrawsItsChoicesAfterTheBackground) {
   for (unsigned seed = 1; seed <= 24; ++seed) {
     auto expected = blankTexture();
     RandomGenerator random(seed);
-    expected->paintDesign(SurfaceKind::Cap, 2, DesignBase, random);
+    expected->paintDesign({SurfaceKind::Cap, 2, DesignBase}, random);
     const int margin = random.next() % 8 + 4;
     const int panelHeight = random.next() % 4 + 4;
     const PackedColour glass = randomPaletteColour(PaletteKind::Blue, random);
@@ -320,11 +320,11 @@ TEST(PaintSurface, IsReproducibleAndOpaqueForEveryDesign) {
       auto second = blankTexture();
       auto other = blankTexture();
       RandomGenerator firstRandom(seed);
-      paintSurface(*first, d.kind, d.style, DesignBase, firstRandom);
+      paintSurface(*first, {d.kind, d.style, DesignBase}, firstRandom);
       RandomGenerator secondRandom(seed);
-      paintSurface(*second, d.kind, d.style, DesignBase, secondRandom);
+      paintSurface(*second, {d.kind, d.style, DesignBase}, secondRandom);
       RandomGenerator otherRandom(seed + 1);
-      paintSurface(*other, d.kind, d.style, DesignBase, otherRandom);
+      paintSurface(*other, {d.kind, d.style, DesignBase}, otherRandom);
       EXPECT_TRUE(samePlanes(*first, *second)) << "kind " << int(d.kind) << " style " << d.style;
       EXPECT_FALSE(samePlanes(*first, *other));
       EXPECT_TRUE(texelsWhere(*first, [](PackedColour c, float) { return c >> 24 != 255; }).empty());
@@ -338,12 +338,17 @@ TEST(PaintSurface, FlipsTheColoursButKeepsHeightsAndNormalsInPaintingOrder) {
     design->deriveNormals();
     auto surface = blankTexture();
     RandomGenerator random(99);
-    paintSurface(*surface, SurfaceKind::Side, style, DesignBase, random);
+    paintSurface(*surface, {SurfaceKind::Side, style, DesignBase}, random);
     for (int y = 0; y < TextureSize; ++y)
       for (int x = 0; x < TextureSize; ++x)
-        ASSERT_EQ(surface->colourPlane[texelIndex(x, y)], design->colourPlane[texelIndex(x, 63 - y)]);
-    EXPECT_EQ(std::memcmp(surface->heightPlane, design->heightPlane, sizeof design->heightPlane), 0);
-    EXPECT_EQ(std::memcmp(surface->normalPlane, design->normalPlane, sizeof design->normalPlane), 0);
+        ASSERT_EQ(surface->colourPlane()[texelIndex(x, y)],
+                  design->colourPlane()[texelIndex(x, 63 - y)]);
+    EXPECT_EQ(
+        std::memcmp(surface->heightPlane(), design->heightPlane(), sizeof design->heightPlane()),
+        0);
+    EXPECT_EQ(
+        std::memcmp(surface->normalPlane(), design->normalPlane(), sizeof design->normalPlane()),
+        0);
   }
 }
 
@@ -354,12 +359,12 @@ TEST(SurfaceTexture, ConstructionPaintsDerivesAndFlipsLikePaintSurface) {
     SCOPED_TRACE(testing::Message() << "kind " << int(d.kind) << " style " << d.style);
     RandomGenerator constructing(21);
     const auto constructed =
-        std::make_unique<SurfaceTexture>(d.kind, d.style, DesignBase, constructing);
+        std::make_unique<SurfaceTexture>(SurfaceDesign{d.kind, d.style, DesignBase}, constructing);
     auto surface = blankTexture();
     RandomGenerator painting(21);
-    paintSurface(*surface, d.kind, d.style, DesignBase, painting);
+    paintSurface(*surface, {d.kind, d.style, DesignBase}, painting);
     EXPECT_TRUE(samePlanes(*constructed, *surface));
-    EXPECT_EQ(constructing.drawCount(), painting.drawCount());
+    EXPECT_EQ(constructing.pickCount(), painting.pickCount());
     EXPECT_EQ(constructed->colourTexture, 0u);
     EXPECT_EQ(constructed->normalTexture, 0u);
   }

@@ -17,7 +17,7 @@ const float HighDiagonal = static_cast<float>(0.5 + 0.5 / std::sqrt(2.0));
 const float LowDiagonal = static_cast<float>(0.5 - 0.5 / std::sqrt(2.0));
 
 void expectNormal(const SurfaceTexture& texture, int x, int y, const float (&expected)[3]) {
-  const Float3 n = texture.normalPlane[texelIndex(x, y)];
+  const Float3 n = texture.normalPlane()[texelIndex(x, y)];
   EXPECT_FLOAT_EQ(n.x, expected[0]) << x << "," << y;
   EXPECT_FLOAT_EQ(n.y, expected[1]) << x << "," << y;
   EXPECT_FLOAT_EQ(n.z, expected[2]) << x << "," << y;
@@ -27,9 +27,9 @@ TEST(DeriveNormals, LevelPlanesFaceStraightOut) {
   for (float level : {0.0f, 3.5f, -1.0f}) {
     auto texture = blankTexture();
     texture->fill(packColour(1, 2, 3, 255));
-    for (float& h : texture->heightPlane) h = level;
+    for (float& h : texture->heightPlane()) h = level;
     texture->deriveNormals();
-    for (const Float3& n : texture->normalPlane) {
+    for (const Float3& n : texture->normalPlane()) {
       ASSERT_EQ(n.x, Flat[0]);
       ASSERT_EQ(n.y, Flat[1]);
       ASSERT_EQ(n.z, Flat[2]);
@@ -60,8 +60,8 @@ TEST(DeriveNormals, LeanAwayFromARaisedTexel) {
 
 TEST(DeriveNormals, WrapAtTheLastColumnAndRow) {
   auto texture = blankTexture();
-  texture->heightPlane[texelIndex(0, 5)] = 1.0f;   // seen from (63, 5)
-  texture->heightPlane[texelIndex(7, 0)] = 1.0f;   // seen from (7, 63)
+  texture->heightPlane()[texelIndex(0, 5)] = 1.0f;   // seen from (63, 5)
+  texture->heightPlane()[texelIndex(7, 0)] = 1.0f;   // seen from (7, 63)
   texture->deriveNormals();
   expectNormal(*texture, 63, 5, {LowDiagonal, 0.5f, HighDiagonal});
   expectNormal(*texture, 7, 63, {0.5f, LowDiagonal, HighDiagonal});
@@ -76,16 +76,18 @@ TEST(DeriveNormals, WritesOnlyTheNormalPlane) {
   auto before = blankTexture();
   *before = *texture;
   texture->deriveNormals();
-  EXPECT_EQ(std::memcmp(texture->colourPlane, before->colourPlane, sizeof before->colourPlane), 0);
-  EXPECT_EQ(std::memcmp(texture->heightPlane, before->heightPlane, sizeof before->heightPlane), 0);
+  EXPECT_EQ(
+      std::memcmp(texture->colourPlane(), before->colourPlane(), sizeof before->colourPlane()), 0);
+  EXPECT_EQ(
+      std::memcmp(texture->heightPlane(), before->heightPlane(), sizeof before->heightPlane()), 0);
 }
 
 TEST(FlipColourPlane, ReversesWholeRowsAndNothingElse) {
   auto texture = blankTexture();
   for (int y = 0; y < TextureSize; ++y)
     for (int x = 0; x < TextureSize; ++x) {
-      texture->colourPlane[texelIndex(x, y)] = packColour(x, y, x ^ y, 200 + y % 50);
-      texture->heightPlane[texelIndex(x, y)] = static_cast<float>(y * 64 + x);
+      texture->colourPlane()[texelIndex(x, y)] = packColour(x, y, x ^ y, 200 + y % 50);
+      texture->heightPlane()[texelIndex(x, y)] = static_cast<float>(y * 64 + x);
     }
   texture->deriveNormals();
   auto painted = blankTexture();
@@ -94,10 +96,15 @@ TEST(FlipColourPlane, ReversesWholeRowsAndNothingElse) {
   texture->flipColourPlane();
   for (int y = 0; y < TextureSize; ++y)
     for (int x = 0; x < TextureSize; ++x)
-      ASSERT_EQ(texture->colourPlane[texelIndex(x, y)], painted->colourPlane[texelIndex(x, 63 - y)])
+      ASSERT_EQ(texture->colourPlane()[texelIndex(x, y)],
+                painted->colourPlane()[texelIndex(x, 63 - y)])
           << x << "," << y;
-  EXPECT_EQ(std::memcmp(texture->heightPlane, painted->heightPlane, sizeof painted->heightPlane), 0);
-  EXPECT_EQ(std::memcmp(texture->normalPlane, painted->normalPlane, sizeof painted->normalPlane), 0);
+  EXPECT_EQ(
+      std::memcmp(texture->heightPlane(), painted->heightPlane(), sizeof painted->heightPlane()),
+      0);
+  EXPECT_EQ(
+      std::memcmp(texture->normalPlane(), painted->normalPlane(), sizeof painted->normalPlane()),
+      0);
 
   texture->flipColourPlane();
   EXPECT_TRUE(testing_support::samePlanes(*texture, *painted));

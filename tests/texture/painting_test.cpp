@@ -37,19 +37,19 @@ TEST(OutOfRangeCoordinates, ChangeNothing) {
       {"raise(70, 0)", [](SurfaceTexture& t) { t.raise(70, 0, 1.0f); }},
       {"raise(0, 64)", [](SurfaceTexture& t) { t.raise(0, 64, 1.0f); }},
       {"bumpGroup(64, 0)", [](SurfaceTexture& t) { t.bumpGroup(64, 0, 20, 1.0f); }},
-      {"drawRow(5, 0, 64)", [](SurfaceTexture& t) { t.drawRow(5, 0, 64, Paint, 1.0f); }},
-      {"drawRow(64, 0, 10)", [](SurfaceTexture& t) { t.drawRow(64, 0, 10, Paint, 1.0f); }},
-      {"drawRow(5, 64, 10)", [](SurfaceTexture& t) { t.drawRow(5, 64, 10, Paint, 1.0f); }},
-      {"drawColumn(5, 0, 64)", [](SurfaceTexture& t) { t.drawColumn(5, 0, 64, Paint, 1.0f); }},
-      {"drawColumn(64, 0, 9)", [](SurfaceTexture& t) { t.drawColumn(64, 0, 9, Paint, 1.0f); }},
-      {"drawFramedRect(0, 0, 64, 10)",
-       [](SurfaceTexture& t) { t.drawFramedRect(0, 0, 64, 10, Paint, Inner, 1.0f); }},
-      {"drawFramedRect(0, 0, 10, 64)",
-       [](SurfaceTexture& t) { t.drawFramedRect(0, 0, 10, 64, Paint, Inner, 1.0f); }},
-      {"drawFramedRect(64, 0, 10, 10)",
-       [](SurfaceTexture& t) { t.drawFramedRect(64, 0, 10, 10, Paint, Inner, 1.0f); }},
-      {"drawFramedRect(0, 100, 10, 10)",
-       [](SurfaceTexture& t) { t.drawFramedRect(0, 100, 10, 10, Paint, Inner, 1.0f); }},
+      {"paintRow(5, 0, 64)", [](SurfaceTexture& t) { t.paintRow(5, 0, 64, Paint, 1.0f); }},
+      {"paintRow(64, 0, 10)", [](SurfaceTexture& t) { t.paintRow(64, 0, 10, Paint, 1.0f); }},
+      {"paintRow(5, 64, 10)", [](SurfaceTexture& t) { t.paintRow(5, 64, 10, Paint, 1.0f); }},
+      {"paintColumn(5, 0, 64)", [](SurfaceTexture& t) { t.paintColumn(5, 0, 64, Paint, 1.0f); }},
+      {"paintColumn(64, 0, 9)", [](SurfaceTexture& t) { t.paintColumn(64, 0, 9, Paint, 1.0f); }},
+      {"paintFramedRect(0, 0, 64, 10)",
+       [](SurfaceTexture& t) { t.paintFramedRect(0, 0, 64, 10, Paint, Inner, 1.0f); }},
+      {"paintFramedRect(0, 0, 10, 64)",
+       [](SurfaceTexture& t) { t.paintFramedRect(0, 0, 10, 64, Paint, Inner, 1.0f); }},
+      {"paintFramedRect(64, 0, 10, 10)",
+       [](SurfaceTexture& t) { t.paintFramedRect(64, 0, 10, 10, Paint, Inner, 1.0f); }},
+      {"paintFramedRect(0, 100, 10, 10)",
+       [](SurfaceTexture& t) { t.paintFramedRect(0, 100, 10, 10, Paint, Inner, 1.0f); }},
   };
   for (const Call& call : calls) {
     auto reference = baseTexture();
@@ -63,13 +63,13 @@ TEST(SetTexel, WritesOneElementAndReplacesItsHeight) {
   auto texture = baseTexture();
   texture->setTexel(63, 63, Paint, 1.0f);
   texture->setTexel(63, 63, Paint, -1.0f);
-  EXPECT_EQ(texture->colourPlane[TexelCount - 1], Paint);
-  EXPECT_EQ(texture->heightPlane[TexelCount - 1], -1.0f);
+  EXPECT_EQ(texture->colourPlane()[TexelCount - 1], Paint);
+  EXPECT_EQ(texture->heightPlane()[TexelCount - 1], -1.0f);
   EXPECT_EQ(texelsWithColour(*texture, Paint), TexelSet({{63, 63}}));
   // x is the column, y the row.
   texture->setTexel(2, 1, Paint, 0.5f);
-  EXPECT_EQ(texture->colourPlane[1 * 64 + 2], Paint);
-  EXPECT_EQ(texture->heightPlane[1 * 64 + 2], 0.5f);
+  EXPECT_EQ(texture->colourPlane()[1 * 64 + 2], Paint);
+  EXPECT_EQ(texture->heightPlane()[1 * 64 + 2], 0.5f);
 }
 
 struct RaiseCase {
@@ -101,8 +101,8 @@ TEST(Raise, AddsToTheHeightThatIsThere) {
   texture->setTexel(10, 10, Base, 0.25f);
   texture->raise(10, 10, 1.0f);
   texture->raise(11, 10, -3.0f);
-  EXPECT_EQ(texture->heightPlane[texelIndex(10, 10)], 0.25f + 1.0f - 1.5f);
-  EXPECT_EQ(texture->heightPlane[texelIndex(11, 10)], 0.5f - 3.0f);
+  EXPECT_EQ(texture->heightPlane()[texelIndex(10, 10)], 0.25f + 1.0f - 1.5f);
+  EXPECT_EQ(texture->heightPlane()[texelIndex(11, 10)], 0.5f - 3.0f);
 }
 
 struct BumpCase {
@@ -122,9 +122,9 @@ TEST(Bump, ShiftsOneTexelsColourClampedAndRaisesIt) {
     auto texture = blankTexture();
     texture->fill(c.before);
     texture->bump(7, 8, static_cast<int8_t>(c.amount), 2.0f);
-    EXPECT_EQ(texture->colourPlane[texelIndex(7, 8)], c.after) << "amount " << c.amount;
+    EXPECT_EQ(texture->colourPlane()[texelIndex(7, 8)], c.after) << "amount " << c.amount;
     EXPECT_EQ(texelsWithColour(*texture, c.before).size(), size_t(TexelCount - (c.amount != 0)));
-    EXPECT_EQ(texture->heightPlane[texelIndex(7, 8)], 2.0f);
+    EXPECT_EQ(texture->heightPlane()[texelIndex(7, 8)], 2.0f);
     EXPECT_EQ(texelsWithHeight(*texture, 1.0f), TexelSet({{8, 8}, {6, 8}, {7, 9}, {7, 7}}));
   }
 }
@@ -144,7 +144,7 @@ TEST(DrawRowAndColumn, CoverBothEndsAndNothingWhenReversed) {
     const TexelSet expected =
         c.painted ? box(c.from, c.line, c.to, c.line) : TexelSet();
     auto row = baseTexture();
-    row->drawRow(c.line, c.from, c.to, Paint, 0.2f);
+    row->paintRow(c.line, c.from, c.to, Paint, 0.2f);
     EXPECT_EQ(texelsWithColour(*row, Paint), expected) << "row " << c.line << ": " << c.from
                                                        << ".." << c.to;
     EXPECT_EQ(texelsWithHeight(*row, 0.2f), expected);
@@ -152,7 +152,7 @@ TEST(DrawRowAndColumn, CoverBothEndsAndNothingWhenReversed) {
     TexelSet transposed;
     for (const Texel& t : expected) transposed.insert({t.second, t.first});
     auto column = baseTexture();
-    column->drawColumn(c.line, c.from, c.to, Paint, 0.2f);
+    column->paintColumn(c.line, c.from, c.to, Paint, 0.2f);
     EXPECT_EQ(texelsWithColour(*column, Paint), transposed) << "column " << c.line;
     EXPECT_EQ(texelsWithHeight(*column, 0.2f), transposed);
   }
@@ -177,7 +177,7 @@ TEST(DrawFramedRect, PaintsARingAroundTheInsideWithExclusiveUpperBounds) {
   };
   for (const FramedCase& c : cases) {
     auto texture = baseTexture();
-    texture->drawFramedRect(c.x0, c.y0, c.x1, c.y1, Paint, Inner, 1.0f);
+    texture->paintFramedRect(c.x0, c.y0, c.x1, c.y1, Paint, Inner, 1.0f);
     EXPECT_EQ(texelsWithColour(*texture, Paint), c.frame)
         << c.x0 << "," << c.y0 << " .. " << c.x1 << "," << c.y1;
     EXPECT_EQ(texelsWithColour(*texture, Inner), c.inner);
@@ -199,10 +199,10 @@ TEST(BumpGroup, HalvesTheAmountTowardZeroForTheRing) {
     auto texture = blankTexture();
     texture->fill(packColour(100, 100, 100, 255));
     texture->bumpGroup(30, 30, static_cast<int8_t>(c.amount), 0.5f);
-    EXPECT_EQ(texture->colourPlane[texelIndex(30, 30)] & 0xFF, unsigned(c.centreChannel))
+    EXPECT_EQ(texture->colourPlane()[texelIndex(30, 30)] & 0xFF, unsigned(c.centreChannel))
         << c.amount;
     for (const Texel& t : {Texel{31, 30}, Texel{29, 30}, Texel{30, 31}, Texel{30, 29}})
-      EXPECT_EQ(texture->colourPlane[texelIndex(t.first, t.second)] & 0xFF,
+      EXPECT_EQ(texture->colourPlane()[texelIndex(t.first, t.second)] & 0xFF,
                 unsigned(c.ringChannel))
           << c.amount;
   }
@@ -223,7 +223,7 @@ TEST(BumpGroup, SpreadsOverThirteenTexelsAndWrapsAtTheCorner) {
       {{0, 62}, 0.125f},
   };
   for (const auto& e : expected)
-    EXPECT_EQ(texture->heightPlane[texelIndex(e.texel.first, e.texel.second)], e.height)
+    EXPECT_EQ(texture->heightPlane()[texelIndex(e.texel.first, e.texel.second)], e.height)
         << e.texel.first << "," << e.texel.second;
   EXPECT_EQ(texelsWithHeight(*texture, 0.0f).size(), size_t(TexelCount - 13));
 }
@@ -233,7 +233,7 @@ TEST(BumpGroup, RoundsAfterEachBumpRatherThanOnTheSum) {
   auto texture = baseTexture();
   texture->setTexel(20, 20, Base, 0x1.24924ap-3f);
   texture->bumpGroup(20, 20, 0, 0.1f);
-  EXPECT_EQ(texture->heightPlane[texelIndex(20, 20)], 0x1.5f15f4p-2f);
+  EXPECT_EQ(texture->heightPlane()[texelIndex(20, 20)], 0x1.5f15f4p-2f);
 }
 
 TEST(ScatterBumps, DrawsThreeValuesPerGroup) {
@@ -245,7 +245,7 @@ TEST(ScatterBumps, DrawsThreeValuesPerGroup) {
     auto texture = baseTexture();
     RandomGenerator random(77);
     texture->scatterBumps(c.hundreds, 10, 0.1f, random);
-    EXPECT_EQ(random.drawCount(), uint64_t(c.draws)) << c.hundreds;
+    EXPECT_EQ(random.pickCount(), uint64_t(c.draws)) << c.hundreds;
   }
   auto untouched = baseTexture();
   auto reference = baseTexture();
@@ -281,7 +281,7 @@ TEST(ScatterBumps, SaturatesAnAmountBeyondASignedByte) {
   RandomGenerator random(8);
   texture->scatterBumps(1, 127, 0.1f, random);
   EXPECT_TRUE(texelsWithColour(*texture, packColour(100, 100, 100, 255)).size() < TexelCount);
-  for (int i = 0; i < TexelCount; ++i) EXPECT_GE(texture->colourPlane[i] & 0xFF, 100u);
+  for (int i = 0; i < TexelCount; ++i) EXPECT_GE(texture->colourPlane()[i] & 0xFF, 100u);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ constexpr uint32_t Seeds[] = {1, 25, 2026, 1781526896, 4000000000u};
 const PackedColour Base = packColour(180, 150, 120, 255);
 
 bool samePlanes(const SurfaceTexture& a, const SurfaceTexture& b) {
-  return std::memcmp(a.colourPlane, b.colourPlane, sizeof a.colourPlane) == 0 &&
-         std::memcmp(a.normalPlane, b.normalPlane, sizeof a.normalPlane) == 0 &&
-         std::memcmp(a.heightPlane, b.heightPlane, sizeof a.heightPlane) == 0;
+  return std::memcmp(a.colourPlane(), b.colourPlane(), sizeof a.colourPlane()) == 0 &&
+         std::memcmp(a.normalPlane(), b.normalPlane(), sizeof a.normalPlane()) == 0 &&
+         std::memcmp(a.heightPlane(), b.heightPlane(), sizeof a.heightPlane()) == 0;
 }
 
 // The generator of a seed some way into its sequence, as a surface in the
@@ -42,14 +42,14 @@ TEST(SurfaceRecipe, TheWalkDrawsAsPaintingDoesAndItsRecipePaintsTheSameSurface) 
       SCOPED_TRACE("kind " + std::to_string(static_cast<int>(design.kind)) + " style " +
                    std::to_string(design.style) + " seed " + std::to_string(seed));
       RandomGenerator painting = movedOn(seed);
-      const SurfaceTexture painted(design.kind, design.style, Base, painting);
+      const SurfaceTexture painted({design.kind, design.style, Base}, painting);
       RandomGenerator walking = movedOn(seed);
-      const SurfaceRecipe recipe = walkSurface(design.kind, design.style, Base, walking);
+      const SurfaceRecipe recipe = recordSurface({design.kind, design.style, Base}, walking);
 
-      EXPECT_EQ(walking.drawCount(), painting.drawCount());
+      EXPECT_EQ(walking.pickCount(), painting.pickCount());
       // The same place in the sequence, not merely the same count.
       EXPECT_EQ(walking.next(), painting.next());
-      EXPECT_EQ(recipe.start.drawCount(), movedOn(seed).drawCount());
+      EXPECT_EQ(recipe.start.pickCount(), movedOn(seed).pickCount());
 
       const std::unique_ptr<SurfaceTexture> later(paintRecipe(recipe));
       EXPECT_TRUE(samePlanes(*later, painted));
@@ -59,16 +59,16 @@ TEST(SurfaceRecipe, TheWalkDrawsAsPaintingDoesAndItsRecipePaintsTheSameSurface) 
 
 TEST(SurfacePlanes, ACopyHasPlanesOfItsOwnAndReleasingThemKeepsTheNames) {
   RandomGenerator random(7);
-  SurfaceTexture original(SurfaceKind::Side, 2, Base, random);
+  SurfaceTexture original({SurfaceKind::Side, 2, Base}, random);
   original.colourTexture = 11;
   original.normalTexture = 12;
 
   SurfaceTexture copy(original);
   EXPECT_TRUE(samePlanes(copy, original));
-  EXPECT_NE(&copy.colourPlane[0], &original.colourPlane[0]);
-  copy.colourPlane[0] = ~original.colourPlane[0];
-  copy.heightPlane[0] = original.heightPlane[0] + 1.0f;
-  EXPECT_NE(copy.colourPlane[0], original.colourPlane[0]);
+  EXPECT_NE(&copy.colourPlane()[0], &original.colourPlane()[0]);
+  copy.colourPlane()[0] = ~original.colourPlane()[0];
+  copy.heightPlane()[0] = original.heightPlane()[0] + 1.0f;
+  EXPECT_NE(copy.colourPlane()[0], original.colourPlane()[0]);
 
   SurfaceTexture assigned;
   assigned = original;
@@ -82,7 +82,7 @@ TEST(SurfacePlanes, ACopyHasPlanesOfItsOwnAndReleasingThemKeepsTheNames) {
   EXPECT_EQ(original.normalTexture, 12u);
   // The copy's planes are its own and outlive the original's.
   RandomGenerator again(7);
-  const SurfaceTexture repainted(SurfaceKind::Side, 2, Base, again);
+  const SurfaceTexture repainted({SurfaceKind::Side, 2, Base}, again);
   EXPECT_TRUE(samePlanes(assigned, repainted));
 }
 

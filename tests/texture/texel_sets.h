@@ -31,7 +31,8 @@ TexelSet texelsWhere(const SurfaceTexture& texture, Predicate predicate) {
   TexelSet found;
   for (int y = 0; y < TextureSize; ++y)
     for (int x = 0; x < TextureSize; ++x)
-      if (predicate(texture.colourPlane[texelIndex(x, y)], texture.heightPlane[texelIndex(x, y)]))
+      if (predicate(texture.colourPlane()[texelIndex(x, y)],
+                    texture.heightPlane()[texelIndex(x, y)]))
         found.insert({x, y});
   return found;
 }

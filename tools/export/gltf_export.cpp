@@ -349,7 +349,7 @@ bool sideNormalsPointOut(const Building& building) {
 std::vector<uint8_t> colourImage(const SurfaceTexture& texture) {
   std::vector<uint8_t> pixels;
   pixels.reserve(TexelCount * ColourChannels);
-  for (PackedColour colour : texture.colourPlane) {
+  for (PackedColour colour : texture.colourPlane()) {
     for (int channel = 0; channel < ColourChannels; ++channel) {
       pixels.push_back(static_cast<uint8_t>(colour >> (8 * channel)));
     }
@@ -361,7 +361,7 @@ std::vector<uint8_t> normalImage(const SurfaceTexture& texture) {
   std::vector<uint8_t> pixels;
   pixels.reserve(TexelCount * NormalChannels);
   for (int row = 0; row < TextureSize; ++row) {
-    const Float3* source = &texture.normalPlane[(TextureSize - 1 - row) * TextureSize];
+    const Float3* source = &texture.normalPlane()[(TextureSize - 1 - row) * TextureSize];
     for (int x = 0; x < TextureSize; ++x) {
       pixels.push_back(unitToByte(source[x].x));
       pixels.push_back(unitToByte(source[x].y));
@@ -386,7 +386,7 @@ std::vector<std::string> texturePngs(const std::vector<TextureImage>& images) {
   return pngs;
 }
 
-tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName) {
+tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName) {
   ModelBuilder builder;
   for (size_t i = 0; i < buildings.size(); ++i) builder.addBuilding(*buildings[i], i);
   return builder.finish(sceneName);

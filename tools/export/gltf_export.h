@@ -91,7 +91,7 @@ std::string texturePng(const TextureImage& image);
 std::vector<std::string> texturePngs(const std::vector<TextureImage>& images);
 
 // The whole model. The scene takes `sceneName`.
-tinygltf::Model cityModel(const std::vector<Building*>& buildings, const std::string& sceneName);
+tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName);
 
 // The model as the bytes of a .gltf or a .glb file. Throws
 // std::runtime_error when tinygltf cannot write it.

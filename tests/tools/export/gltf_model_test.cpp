@@ -75,7 +75,7 @@ std::vector<uint8_t> expectedNormalTexels(const SurfaceTexture& texture) {
   std::vector<uint8_t> texels;
   for (int row = 0; row < TextureSize; ++row) {
     for (int x = 0; x < TextureSize; ++x) {
-      const Float3& c = texture.normalPlane[(TextureSize - 1 - row) * TextureSize + x];
+      const Float3& c = texture.normalPlane()[(TextureSize - 1 - row) * TextureSize + x];
       for (double component : {c.x, c.y, c.z}) {
         texels.push_back(static_cast<uint8_t>(std::lround(component * 255.0)));
       }
@@ -102,7 +102,7 @@ std::vector<Triangle> trianglesOf(const std::vector<uint16_t>& indices) {
 
 std::vector<uint8_t> colourTexels(const SurfaceTexture& texture) {
   std::vector<uint8_t> texels;
-  for (PackedColour colour : texture.colourPlane) {
+  for (PackedColour colour : texture.colourPlane()) {
     texels.push_back(colour & 0xFF);
     texels.push_back(colour >> 8 & 0xFF);
     texels.push_back(colour >> 16 & 0xFF);
@@ -151,7 +151,7 @@ class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
   const tinygltf::Model& model() const {
     return GetParam() == GltfFormat::Text ? exported->text : exported->binary;
   }
-  const std::vector<Building*>& buildings() const { return exported->city->buildings; }
+  const Buildings& buildings() const { return exported->city->buildings; }
   const tinygltf::Primitive& capPrimitive(size_t b) const { return model().meshes[b].primitives[0]; }
   const tinygltf::Primitive& sidePrimitive(size_t b) const { return model().meshes[b].primitives[1]; }
 
@@ -323,7 +323,8 @@ TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
   for (size_t b = 0; b < BuildingCount; ++b) {
     const Building& building = *buildings()[b];
     const std::pair<const tinygltf::Primitive*, const SurfaceTexture*> surfaces[] = {
-        {&capPrimitive(b), building.capTexture}, {&sidePrimitive(b), building.sideTexture}};
+        {&capPrimitive(b), building.capTexture.get()},
+        {&sidePrimitive(b), building.sideTexture.get()}};
     for (const auto& [primitive, surface] : surfaces) {
       const tinygltf::Material& material = model().materials.at(primitive->material);
       const tinygltf::Image& colour = image(material.pbrMetallicRoughness.baseColorTexture.index);

@@ -119,14 +119,13 @@ class Relief : public ::testing::TestWithParam<Lot> {};
 
 TEST_P(Relief, RisesOutOfEveryFaceWhereItsColourIs) {
   const Lot& lot = GetParam();
-  Building box;
+  Buildings boxes;
+  Building& box = *boxes.emplace_back(std::make_unique<Building>());
   box.buildGeometry(lot.corners[0], lot.corners[1], lot.corners[2], lot.corners[3], 45.0f);
-  const auto cap = bumpedSurface();
-  const auto side = bumpedSurface();
-  box.capTexture = cap.get();
-  box.sideTexture = side.get();
+  box.capTexture = bumpedSurface();
+  box.sideTexture = bumpedSurface();
   const tinygltf::Model model = loadModel(
-      exporter::serialise(exporter::cityModel({&box}, "relief"), exporter::GltfFormat::Binary));
+      exporter::serialise(exporter::cityModel(boxes, "relief"), exporter::GltfFormat::Binary));
 
   const std::vector<Face> faces = facesOf(model);
   ASSERT_EQ(faces.size(), 6u);
@@ -191,13 +190,13 @@ class LotShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(LotShapes, AreToldByTheTurnsAtTheCornersAndOnlyConvexOnesAreSingleSided) {
   const ShapeCase& c = GetParam();
-  Building box;
+  Buildings boxes;
+  Building& box = *boxes.emplace_back(std::make_unique<Building>());
   box.buildGeometry(c.corners[0], c.corners[1], c.corners[2], c.corners[3], 30.0f);
   EXPECT_EQ(exporter::lotShape(box), c.shape);
-  SurfaceTexture cap, side;
-  box.capTexture = &cap;
-  box.sideTexture = &side;
-  const tinygltf::Model model = exporter::cityModel({&box}, "lot");
+  box.capTexture = std::make_unique<SurfaceTexture>();
+  box.sideTexture = std::make_unique<SurfaceTexture>();
+  const tinygltf::Model model = exporter::cityModel(boxes, "lot");
   for (const tinygltf::Material& material : model.materials) {
     EXPECT_EQ(material.doubleSided, c.shape != exporter::LotShape::Convex);
   }

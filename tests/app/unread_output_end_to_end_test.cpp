@@ -13,25 +13,17 @@
 #include <string>
 #include <thread>
 
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
 #include "support/files.h"
-#include "support/flight_wait.h"
-#include "support/process.h"
-#include "support/x_driver.h"
-#include "support/xvfb_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Command;
-using test_support::Process;
 using test_support::StreamSetup;
 
-const char* const Title = "OpenGL Sample";
-// Watchdogs against a hang, not measurements.
-constexpr int WindowPolls = 3000;  // 10 ms apart
-constexpr int FlightPolls = 6000;  // 10 ms apart
-constexpr int SavePolls = 6000;    // 10 ms apart
-constexpr std::chrono::milliseconds EndLimit{30000};
+// A watchdog against a hang, not a measurement.
+constexpr std::chrono::seconds SaveLimit{60};
 
 struct UnreadCase {
   const char* name;
@@ -49,40 +41,37 @@ void PrintTo(const UnreadCase& c, std::ostream* out) { *out << c.name; }
 class UnreadOutput : public ::testing::TestWithParam<UnreadCase> {
  protected:
   // F12, and a bounded wait for the screenshot's file.
-  bool screenshotSaved(const std::string& name) {
+  ::testing::AssertionResult screenshotSaved(const std::string& name) {
     driver.pressKey(driver.keycodeOf(XK_F12));
     driver.releaseKey(driver.keycodeOf(XK_F12));
     driver.sync();
-    for (int poll = 0; poll < SavePolls; ++poll) {
-      if (fs::exists(scratch.path() / name)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    if (test_support::pollUntil([&] { return fs::exists(scratch.path() / name); }, SaveLimit))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no " << name << " within "
+                                         << test_support::describe(SaveLimit) << "; " << x.said();
   }
 
   test_support::ScratchFolder scratch{"unread-output"};
-  test_support::XvfbServer xvfb;
-  test_support::XDriver driver{xvfb.display()};
+  test_support::DemoUnderXvfb x;
+  test_support::XDriver& driver = x.driver();
 };
 
 TEST_P(UnreadOutput, IsSaidOnceAndTheFlightGoesOn) {
-  Command command{test_support::demoBinary(),
-                  {"--seed", "3"},
-                  {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}}};
-  command.workingDirectory = scratch.path().string();
-  command.standardOutput = GetParam().out;
-  Process demo(command);
-  ASSERT_TRUE(driver.waitForWindow(Title, WindowPolls)) << demo.standardError();
+  test_support::DemoLaunch launch;
+  launch.arguments = {"--seed", "3"};
+  launch.workingDirectory = scratch.path().string();
+  launch.standardOutput = GetParam().out;
+  x.start(launch);
+  ASSERT_TRUE(x.waitForWindow());
   driver.focusWindow();
-  ASSERT_TRUE(test_support::waitForFlight(driver, FlightPolls)) << demo.standardError();
+  ASSERT_TRUE(x.waitForFlight());
   // The seed's line failed; each screenshot's lines fail again.
-  EXPECT_TRUE(screenshotSaved("opengl-sample-3-1.png")) << demo.standardError();
-  EXPECT_TRUE(screenshotSaved("opengl-sample-3-2.png")) << demo.standardError();
+  EXPECT_TRUE(screenshotSaved("opengl-sample-3-1.png"));
+  EXPECT_TRUE(screenshotSaved("opengl-sample-3-2.png"));
   driver.requestClose();
   driver.sync();
-  const test_support::ProcessEnd end = demo.waitForEnd(EndLimit);
-  EXPECT_TRUE(end.exited && end.exitCode == 1) << end << "\n" << demo.standardError();
-  EXPECT_EQ(demo.standardError(),
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardError(),
             std::string("opengl-sample: cannot write standard output: ") + GetParam().reason + "\n");
 }
 

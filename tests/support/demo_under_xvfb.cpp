@@ -39,6 +39,7 @@ void DemoUnderXvfb::start(DemoLaunch launch) {
   Command command{launch.binary, std::move(launch.arguments), std::move(environment)};
   command.workingDirectory = std::move(launch.workingDirectory);
   command.ignoredSignals = std::move(launch.ignoredSignals);
+  command.standardOutput = std::move(launch.standardOutput);
   command.standardError = std::move(launch.standardError);
   program.emplace(std::move(command));
 }

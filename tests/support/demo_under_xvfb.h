@@ -42,6 +42,7 @@ struct DemoLaunch {
   // The folder it starts in (where F12 saves); empty: the test's own.
   std::string workingDirectory;
   std::vector<int> ignoredSignals;
+  StreamSetup standardOutput;
   StreamSetup standardError;
   // The diagnostic exit report line on stderr (SAMPLE_EXIT_REPORT).
   bool exitReport = false;

@@ -88,7 +88,6 @@ void __wrap_glClearColor(float red, float green, float blue, float alpha) {
 #endif
 
 #ifdef SAMPLE_STOP_AT_ENCODING
-// Either of libpng's ways in.
 decltype(png_create_write_struct_2) __real_png_create_write_struct_2;
 png_structp __wrap_png_create_write_struct_2(png_const_charp version, png_voidp error,
                                              png_error_ptr onError, png_error_ptr onWarning,
@@ -97,14 +96,6 @@ png_structp __wrap_png_create_write_struct_2(png_const_charp version, png_voidp 
   arriveAt(StopPoint::Encoding);
   return __real_png_create_write_struct_2(version, error, onError, onWarning, memory, allocate,
                                           release);
-}
-decltype(png_image_write_to_memory) __real_png_image_write_to_memory;
-int __wrap_png_image_write_to_memory(png_imagep image, void* memory, png_alloc_size_t* bytes,
-                                     int convertTo8Bit, const void* buffer, png_int_32 rowStride,
-                                     const void* colourMap) {
-  arriveAt(StopPoint::Encoding);
-  return __real_png_image_write_to_memory(image, memory, bytes, convertTo8Bit, buffer, rowStride,
-                                          colourMap);
 }
 #endif
 }

@@ -23,38 +23,52 @@ using ToolRun = test_support::ProcessRun;
 // second; one that does not is found out all the same.
 constexpr std::chrono::seconds StartLimit{60};
 constexpr std::chrono::seconds StopLimit{20};
+// Reaching a stop point takes a generation, slow in a sanitizer build on a
+// loaded machine.
+constexpr std::chrono::minutes PhaseLimit{5};
+
+// Where the tool is when its signal comes: the tool's test build stops
+// itself there (support/stop_point.cpp), and the signal waits, pending,
+// until it goes on.
+struct Moment {
+  const char* name;
+  const char* stopAt;  // SAMPLE_STOP_AT
+};
+
+// As the generation begins: its first surface.
+const Moment AtOnce{"AtOnce", "surface:1"};
+// Well inside the generation: the city has two surfaces a building.
+const Moment Generating{"Generating", "surface:100"};
+// The picture run draws its frames after generating, one after another.
+const Moment DrawingFrames{"DrawingFrames", "frame:3"};
+// The export encodes its textures after generating.
+const Moment Encoding{"Encoding", "encoding"};
 
 struct StopCase {
   std::string name;
   Tool tool;
+  const char* stopPointsBinary;
   std::vector<std::string> arguments;  // "@" stands for the output path
-  // A run to the first output, and when the signal goes after "seed N": this
-  // fraction of the time that run takes from "seed N" on; 0 at once.
-  // Generating takes the export's first two thirds, encoding most of the
-  // rest; the picture run draws frames after its first picture.
-  std::vector<std::string> firstOutput;
-  double aim;
+  Moment moment;
   int signal;
 };
 
-// The picture run draws 4294967295 frames (280 days) after generating; a
-// run to its first picture is the same but for those frames. The export
-// ends on its own after generating and encoding.
+// The picture run draws 4294967295 frames (280 days) after generating. The
+// export ends on its own after generating and encoding.
 const std::vector<std::string> EndlessFrames = {"--size", "64x48", "--frames", "4294967295", "--out", "@"};
-const std::vector<std::string> FirstPicture = {"--size", "64x48", "--out", "@"};
 const std::vector<std::string> ExportRun = {"--out", "@"};
 
 std::vector<StopCase> stopCases() {
   std::vector<StopCase> cases;
   const std::pair<const char*, int> signals[] = {{"Sigint", SIGINT}, {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}};
-  const std::pair<const char*, double> snapshotMoments[] = {{"AtOnce", 0}, {"Generating", 0.3}, {"DrawingFrames", 3}};
-  const std::pair<const char*, double> exportMoments[] = {{"AtOnce", 0}, {"Generating", 0.3}, {"Encoding", 0.75}};
   for (const auto& [signalName, signal] : signals) {
-    for (const auto& [moment, aim] : snapshotMoments) {
-      cases.push_back({std::string("snapshot") + signalName + moment, Snapshot, EndlessFrames, FirstPicture, aim, signal});
+    for (const Moment& moment : {AtOnce, Generating, DrawingFrames}) {
+      cases.push_back({std::string("snapshot") + signalName + moment.name, Snapshot, SNAPSHOT_STOP_POINTS,
+                       EndlessFrames, moment, signal});
     }
-    for (const auto& [moment, aim] : exportMoments) {
-      cases.push_back({std::string("export") + signalName + moment, Export, ExportRun, ExportRun, aim, signal});
+    for (const Moment& moment : {AtOnce, Generating, Encoding}) {
+      cases.push_back({std::string("export") + signalName + moment.name, Export, EXPORT_STOP_POINTS, ExportRun,
+                       moment, signal});
     }
   }
   return cases;
@@ -64,54 +78,33 @@ void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
 class StopSignal : public ToolSafety, public ::testing::WithParamInterface<StopCase> {
  protected:
-  std::vector<std::string> argumentsFor(const StopCase& c, const std::vector<std::string>& words) const {
+  std::vector<std::string> argumentsFor(const StopCase& c) const {
     std::vector<std::string> arguments;
-    for (const std::string& word : words) {
+    for (const std::string& word : c.arguments) {
       arguments.push_back(word == "@" ? inFolder(std::string("city") + c.tool.extension) : word);
     }
     return arguments;
   }
 
-  // How long a run to the first output takes from "seed N" on, to aim a
-  // signal into it (not judged: a moment to aim at).
-  std::chrono::milliseconds runTime(const StopCase& c) {
-    Process tool(toolCommand(c.tool, argumentsFor(c, c.firstOutput)));
-    if (!waitForSeed(tool, StartLimit)) return {};
-    const auto start = std::chrono::steady_clock::now();
-    tool.waitForEnd(StartLimit);
-    const auto end = std::chrono::steady_clock::now();
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(end - start);
+  // The tool's test build that stops itself at the moment.
+  Command commandFor(const StopCase& c) const {
+    Tool tool = c.tool;
+    tool.binary = c.stopPointsBinary;
+    Command command = toolCommand(tool, argumentsFor(c));
+    command.environment.push_back({"SAMPLE_STOP_AT", c.moment.stopAt});
+    return command;
   }
 };
 
-// Attempts at a moment inside a run: a later run may go faster and end
-// before the signal, which then proves nothing; it is aimed earlier. A tool
-// that ignored the signal would end that way every time, at once too.
-constexpr int AimAttempts = 4;
-constexpr double EarlierAim = 0.7;
-
 TEST_P(StopSignal, EndsTheToolWithCode128PlusNAndLeavesNothing) {
   const StopCase& c = GetParam();
-  auto delay = std::chrono::milliseconds(0);
-  if (c.aim > 0) delay = std::chrono::milliseconds(static_cast<long>(runTime(c).count() * c.aim));
-  ToolRun result;
-  for (int attempt = 0; attempt < AimAttempts; ++attempt) {
-    Process tool(toolCommand(c.tool, argumentsFor(c, c.arguments)));
-    ASSERT_TRUE(waitForSeed(tool, StartLimit)) << "the tool did not start: " << tool.standardError();
-    std::this_thread::sleep_for(delay);
-    const bool sent = tool.sendSignal(c.signal);
-    result = tool.waitForRun(StopLimit);
-    // Sent as the process was ending, its work done, the signal finds no
-    // handler left to run: the run succeeds, and proves nothing either.
-    const bool tooLate = !sent || (result.exited && result.exitCode == 0);
-    if (!tooLate) break;
-    ASSERT_LT(attempt + 1, AimAttempts) << "every run ended before its signal";
-    fs::remove_all(folder);
-    fs::create_directory(folder);
-    delay = std::chrono::milliseconds(static_cast<long>(delay.count() * EarlierAim));
-  }
+  Process tool(commandFor(c));
+  ASSERT_TRUE(tool.waitUntilStopped(PhaseLimit))
+      << "the tool did not reach its stop point (" << c.moment.stopAt << ") within " << PhaseLimit.count()
+      << " min: " << tool.standardError();
+  ASSERT_TRUE(tool.sendSignal(c.signal));
+  ASSERT_TRUE(tool.sendSignal(SIGCONT));
+  const ToolRun result = tool.waitForRun(StopLimit);
   EXPECT_FALSE(result.timedOut) << "still running " << StopLimit.count() << " s after the signal";
   EXPECT_EQ(result.signal, 0) << "killed by the signal instead of stopping";
   EXPECT_EQ(result.exitCode, 128 + c.signal);

@@ -1,7 +1,7 @@
 // The folders of src/ and the arrows allowed between them. A file may
 // include headers of its own folder and of the folders its folder points
-// to, and nothing else of src/; GL and SDL headers only where drawing and
-// the window live. A new wrong-way include fails here, naming its file and
+// to, and nothing else of src/; GL headers only in render/, SDL's and
+// Xlib's only in platform/. A new wrong-way include fails here, naming its file and
 // line.
 #include <gtest/gtest.h>
 
@@ -21,13 +21,12 @@ namespace fs = std::filesystem;
 // Folder -> the folders it may include from. Read top down: app is the
 // entry, geometry and random the value types at the bottom.
 const std::map<std::string, std::set<std::string>> AllowedArrows = {
-    {"app", {"render", "city", "building", "texture", "random", "geometry", "gl", "platform",
-             "cli", "system", "picture"}},
-    {"render", {"city", "building", "texture", "random", "geometry", "gl", "picture"}},
+    {"app", {"render", "city", "building", "texture", "random", "geometry", "platform", "cli",
+             "system", "picture"}},
+    {"render", {"city", "building", "texture", "random", "geometry", "picture", "platform"}},
     {"city", {"building", "random", "geometry", "parallel"}},
     {"building", {"texture", "random", "geometry"}},
     {"texture", {"random", "geometry"}},
-    {"gl", {}},
     {"picture", {}},
     {"parallel", {}},
     {"platform", {"system"}},
@@ -37,10 +36,9 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
     {"system", {"cli"}},
 };
 
-// The only files that may see the GL headers besides render/ and app/, and
-// the only folder that may see SDL's and Xlib's.
-const std::set<std::string> GlFilesBelowRender = {"gl/gl_api.h", "gl/gl_api.cpp"};
-const std::set<std::string> GlFolders = {"render", "app"};
+// The only folder that may see the GL headers, and the only one that may
+// see SDL's and Xlib's.
+const std::string GlFolder = "render";
 const std::string SdlFolder = "platform";
 
 struct Include {
@@ -77,7 +75,10 @@ std::string where(const Include& include) {
 }
 
 bool isGlHeader(const Include& include) {
-  return (include.system && include.header.rfind("GL/", 0) == 0) || include.header == "gl/gl_api.h";
+  if (!include.system) return include.header == GlFolder + "/gl_api.h";
+  for (const char* prefix : {"GL/", "EGL/", "GLES"})
+    if (include.header.rfind(prefix, 0) == 0) return true;
+  return false;
 }
 
 class IncludeGraph : public ::testing::Test {
@@ -124,11 +125,10 @@ TEST_F(IncludeGraph, IncludesPointOnlyAlongTheArrows) {
   }
 }
 
-TEST_F(IncludeGraph, OnlyTheDrawingFilesSeeTheGl) {
+TEST_F(IncludeGraph, OnlyRenderSeesTheGl) {
   for (const Include& include : includes) {
-    if (!isGlHeader(include)) continue;
-    if (GlFolders.count(folderOf(include.file)) || GlFilesBelowRender.count(include.file)) continue;
-    ADD_FAILURE() << where(include) << ": memory-only code must not see the GL";
+    if (isGlHeader(include) && folderOf(include.file) != GlFolder)
+      ADD_FAILURE() << where(include) << ": the GL belongs to " << GlFolder << "/ alone";
   }
 }
 

@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "app/offscreen_context.h"
 #include "city/city.h"
-#include "gl/gl_api.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/gl_api.h"
+#include "render/offscreen_context.h"
 #include "render/surface_upload.h"
 #include "texture/surface_texture.h"
 

@@ -13,12 +13,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/offscreen_context.h"
 #include "city/city.h"
-#include "gl/gl_api.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/gl_api.h"
+#include "render/offscreen_context.h"
 
 namespace {
 

@@ -36,15 +36,15 @@
 #include <string>
 #include <vector>
 
-#include "app/offscreen_context.h"
 #include "building/building.h"
 #include "city/city.h"
 #include "export/gltf_export.h"
-#include "gl/gl_api.h"
 #include "parallel/workers.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/gl_api.h"
+#include "render/offscreen_context.h"
 #include "render/progress.h"
 #include "render/surface_upload.h"
 #include "texture/surface_texture.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/offscreen_context.h"
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
+#include "render/offscreen_context.h"
 #include "render/surface_upload.h"
 #include "texture/surface_texture.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gl/gl_api.h"
+#include "render/viewport.h"
 
 bool exitReportWanted() {
   const char* value = std::getenv("SAMPLE_EXIT_REPORT");
@@ -15,9 +15,8 @@ void printExitReport(const KeyTable& keys, platform::Window& window, uint64_t fr
                static_cast<unsigned long long>(framesDrawn));
   for (unsigned code = 0; code < sizeof keys.flags; ++code)
     if (keys.flags[code]) std::fprintf(stderr, " %u", code);
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  const Viewport viewport = currentViewport();
   const platform::DrawableSize size = window.drawableSize();
-  std::fprintf(stderr, "; viewport %d %d %d %d; drawable %d %d\n", viewport[0], viewport[1],
-               viewport[2], viewport[3], size.width, size.height);
+  std::fprintf(stderr, "; viewport %d %d %d %d; drawable %d %d\n", viewport.x, viewport.y,
+               viewport.width, viewport.height, size.width, size.height);
 }

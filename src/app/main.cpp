@@ -8,7 +8,6 @@
 
 #include "app/camera_keys.h"
 #include "app/exit_report.h"
-#include "app/gl_context.h"
 #include "app/key_table.h"
 #include "app/screenshot.h"
 #include "app/shell.h"
@@ -19,6 +18,7 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/gl_context.h"
 #include "system/standard_descriptors.h"
 #include "system/standard_output.h"
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "gl/gl_api.h"
 #include "picture/picture.h"
 #include "render/picture_readback.h"
 #include "system/output_file.h"
@@ -27,18 +26,6 @@ std::string triple(float x, float y, float z) {
 // Bit for bit: -0 and 0 turn the eye vector alike, but print apart.
 bool sameFloats(const std::array<float, 3>& a, const std::array<float, 3>& b) {
   return std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
-}
-
-// The frame just drawn, over the viewport it was drawn in.
-Picture readDrawnFrame(int32_t& width, int32_t& height) {
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  width = viewport[2];
-  height = viewport[3];
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  Picture picture = readPicture(width, height);
-  glPopClientAttrib();
-  return picture;
 }
 
 // The first free name, taken: a file there is never touched. Throws
@@ -93,7 +80,9 @@ void Screenshots::frameDrawn(const Camera& camera, uint64_t framesBefore) {
 
 void Screenshots::save(FrameRecipe frame) {
   try {
-    const Picture picture = readDrawnFrame(frame.width, frame.height);
+    const Picture picture = readDrawnFrame();
+    frame.width = picture.width;
+    frame.height = picture.height;
     const std::string name = saveUnderFreeName(frame.seed, encodePng(picture));
     // Beside the screenshot, not over it.
     const std::string again = name.substr(0, name.size() - 4) + "-snapshot.png";

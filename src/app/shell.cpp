@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gl/gl_api.h"
+#include "render/viewport.h"
 
 const char* const MainWindowTitle = "OpenGL Sample";
 
@@ -63,11 +63,6 @@ int32_t windowProc(platform::Window& window, KeyTable& keys, const platform::Eve
     default:
       return window.defaultHandling(event);
   }
-}
-
-void resizeViewport(platform::Window& window) {
-  const platform::DrawableSize size = window.drawableSize();
-  glViewport(0, 0, size.width, size.height);
 }
 
 void showWindow(platform::Window& window, KeyTable& keys) {

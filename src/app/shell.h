@@ -35,9 +35,6 @@ struct FrameSteps {
 // return 1.
 int32_t windowProc(platform::Window& window, KeyTable& keys, const platform::Event& event);
 
-// Sets the GL viewport to the window's whole drawable.
-void resizeViewport(platform::Window& window);
-
 // Maps the window and handles the size event that showing it brings, with
 // the GL context current.
 void showWindow(platform::Window& window, KeyTable& keys);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 #include "render/surface_upload.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "gl/gl_api.h"
 #include "render/building_drawing.h"
+#include "render/gl_api.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "geometry/geometry.h"
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "gl/gl_api.h"
-#include "support/png_reader.h"
-#include "support/gl_context.h"
-#include "support/probes.h"
+#include "render/gl_api.h"
 #include "support/files.h"
+#include "support/gl_context.h"
+#include "support/png_reader.h"
+#include "support/probes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "gl/gl_api.h"
 #include "platform/window.h"
+#include "render/gl_api.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // text the GL must reject (R1 is never declared), so the start-up's check of
 // the program can be seen failing in the real binary. Linked ahead of the
 // app library, it takes the place of the real text there.
-#include "app/fragment_program.h"
+#include "render/fragment_program.h"
 
 const char bumpProgramText[] =
     "!!ARBfp1.0\r\n"

@@ -16,10 +16,10 @@
 #include "app/camera_keys.h"
 #include "app/key_table.h"
 #include "city/city.h"
-#include "gl/gl_api.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/gl_api.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "building/building.h"
-#include "gl/gl_api.h"
 #include "render/building_drawing.h"
+#include "render/gl_api.h"
 #include "render/surface_upload.h"
 #include "support/gl_context.h"
 #include "support/kept.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "city/city.h"
-#include "gl/gl_api.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/gl_api.h"
 #include "support/gl_context.h"
 #include "support/kept.h"
 

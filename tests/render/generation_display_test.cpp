@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "building/building.h"
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 #include "render/progress.h"
 #include "support/gl_context.h"
 #include "support/kept.h"

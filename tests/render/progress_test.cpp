@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 #include "render/progress.h"
 #include "render/surface_upload.h"
 #include "support/gl_context.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 #include "render/surface_upload.h"
 #include "support/gl_context.h"
 #include "texture/surface_texture.h"

@@ -1,7 +1,7 @@
 #include "support/gl_context.h"
 
-#include "app/offscreen_context.h"
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
+#include "render/offscreen_context.h"
 
 namespace test_support {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 
 namespace test_support {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "app/camera_keys.h"
 #include "app/key_table.h"
-#include "app/offscreen_context.h"
 #include "city/city.h"
 #include "common/tool_main.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
+#include "render/offscreen_context.h"
 #include "render/picture_readback.h"
 #include "render/progress.h"
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/fragment_program.h"
-#include "app/gl_context.h"
-#include "gl/gl_api.h"
+#include "render/fragment_program.h"
+#include "render/gl_api.h"
+#include "render/gl_context.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/fragment_program.h"
-#include "app/gl_context.h"
 #include "app/shell.h"
-#include "gl/gl_api.h"
+#include "render/fragment_program.h"
+#include "render/gl_api.h"
+#include "render/gl_context.h"
 #include "support/gl_context.h"
 #include "support/probes.h"
 #include "support/scripted_window.h"

@@ -1,3 +1,3 @@
-#include "gl/gl_api.h"
+#include "render/gl_api.h"
 
 ExtensionEntryPoints extensions;

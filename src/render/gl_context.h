@@ -5,8 +5,8 @@
 // fragment program.
 #include <string>
 
-#include "gl/gl_api.h"
 #include "platform/window.h"
+#include "render/gl_api.h"
 
 // Light 0 and the front-and-back material share these.
 extern const GLfloat lightAmbient[4];

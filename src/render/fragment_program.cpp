@@ -1,4 +1,4 @@
-#include "app/fragment_program.h"
+#include "render/fragment_program.h"
 
 // Lines 2 to 18 and the last are the header the shader compiler wrote; the
 // GL ignores them, but they are part of the text handed over.

@@ -1,14 +1,14 @@
-#include "app/offscreen_context.h"
+#include "render/offscreen_context.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "app/gl_context.h"
-#include "app/shell.h"
+#include "render/gl_context.h"
+#include "render/viewport.h"
 
 std::unique_ptr<platform::Window> openOffscreenContext(int32_t width, int32_t height) {
+  // No title: no one sees this window.
   platform::WindowRequest request;
-  request.title = MainWindowTitle;
   request.width = width;
   request.height = height;
   request.mode = platform::WindowMode::Offscreen;

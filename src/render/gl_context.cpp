@@ -1,10 +1,10 @@
-#include "app/gl_context.h"
+#include "render/gl_context.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "app/fragment_program.h"
+#include "render/fragment_program.h"
 
 const GLfloat lightAmbient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 const GLfloat lightDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};

@@ -1,0 +1,14 @@
+#include "render/viewport.h"
+
+#include "render/gl_api.h"
+
+void resizeViewport(platform::Window& window) {
+  const platform::DrawableSize size = window.drawableSize();
+  glViewport(0, 0, size.width, size.height);
+}
+
+Viewport currentViewport() {
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return {viewport[0], viewport[1], viewport[2], viewport[3]};
+}

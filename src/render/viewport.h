@@ -1,0 +1,17 @@
+#pragma once
+// The GL viewport: set to cover the window's drawable, and read back.
+#include <cstdint>
+
+#include "platform/window.h"
+
+struct Viewport {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Sets the GL viewport to the window's whole drawable.
+void resizeViewport(platform::Window& window);
+// The viewport the current context has now.
+Viewport currentViewport();

@@ -6,11 +6,21 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace sys {
 namespace {
 
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process without a core (the
+// real-time ones are added when taken), but SIGKILL, which cannot be
+// caught, and SIGPIPE and SIGXFSZ, which the tools ignore: the write that
+// failed then says more.
+constexpr int StopSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,  SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
+// Those whose default action dumps a core: a fault, an abort, SIGQUIT. The
+// process still ends by the signal, as it would have, core and all.
+constexpr int CoreSignals[] = {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGXCPU, SIGSYS};
 constexpr int SignalExitBase = 128;
 
 // Who owns the process: its normal course, a deferred section, a handler
@@ -42,6 +52,36 @@ void stop(int signal) {
   }
 }
 
+// Async-signal-safe: atomics, unlink, sigaction and raise only. Whatever
+// holds the state, the process ends now: a fault cannot wait for a section
+// to end.
+void endAsTheSignalWould(int signal) {
+  if (state.exchange(Stopping) != Finished && temporaryFile[0] != '\0') ::unlink(temporaryFile);
+  struct sigaction byDefault;
+  std::memset(&byDefault, 0, sizeof byDefault);
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  // Blocked while this runs, it takes effect as the handler returns; a
+  // fault that returns here faults again, now with the default action.
+  ::raise(signal);
+}
+
+// Those of `signals` that still have their default action: one ignored at
+// the start stays ignored, and one a library has taken (a sanitizer's fault
+// handler, a profiler's timer) stays the library's.
+std::vector<int> stillAtDefault(std::vector<int> signals) {
+  std::vector<int> taken;
+  for (int signal : signals) {
+    struct sigaction current;
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        (current.sa_flags & SA_SIGINFO) == 0) {
+      taken.push_back(signal);
+    }
+  }
+  return taken;
+}
+
 }  // namespace
 
 void takeStopSignals(const int* signals, std::size_t count, SignalHandler handler) {
@@ -60,7 +100,12 @@ void takeStopSignals(const int* signals, std::size_t count, SignalHandler handle
 }
 
 void installStopHandlers() {
-  takeStopSignals(StopSignals, stop);
+  std::vector<int> stops(std::begin(StopSignals), std::end(StopSignals));
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) stops.push_back(signal);
+  stops = stillAtDefault(stops);
+  takeStopSignals(stops.data(), stops.size(), stop);
+  const std::vector<int> cores = stillAtDefault({std::begin(CoreSignals), std::end(CoreSignals)});
+  takeStopSignals(cores.data(), cores.size(), endAsTheSignalWould);
   ::signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// Stopping at once when asked to: SIGINT, SIGTERM and SIGHUP end the process
-// wherever it is until its output is in place, with exit code 128 + the
-// signal's number, after removing the one named temporary file that may
-// exist (see output_file.h). Nothing else needs to be undone: an unnamed
-// temporary file vanishes with the process. Short sections that must not be
-// cut (giving a file its name) defer the signal to their end.
+// Stopping at once when asked to: every signal whose default action ends
+// the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the real-time
+// ones, ...) ends it wherever it is until its output is in place, with exit
+// code 128 + the signal's number, after removing the one named temporary
+// file that may exist (see output_file.h). Short sections that must not be
+// cut (giving a file its name) defer the signal to their end. Those whose
+// default action dumps a core (SIGQUIT, SIGABRT, SIGSEGV, ...) remove the
+// file too, at once, and then end the process by the signal as it would
+// have. Nothing else needs to be undone: an unnamed temporary file vanishes
+// with the process. SIGKILL alone can leave the named one.
 #include <cstddef>
 
 namespace sys {
@@ -21,7 +25,8 @@ void takeStopSignals(const int (&signals)[Count], SignalHandler handler) {
   takeStopSignals(signals, Count, handler);
 }
 
-// Takes SIGINT, SIGTERM and SIGHUP by that rule, to end the process, and
+// Takes the signals above, each that still has its default action (so one
+// ignored at the start, or taken by a library before main, stays so), and
 // ignores SIGXFSZ, so that a write past the file-size limit fails with EFBIG
 // instead of killing the process.
 void installStopHandlers();

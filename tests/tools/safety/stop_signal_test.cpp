@@ -1,11 +1,14 @@
-// The tools stop when asked to, wherever they are: SIGINT, SIGTERM and
-// SIGHUP end them promptly with exit code 128 + N, nothing written and
-// nothing left behind; SIGKILL leaves nothing behind either. The signals are
+// The tools stop when asked to, wherever they are: SIGINT, SIGTERM, SIGHUP
+// and every other signal whose default action ends a process end them
+// promptly with exit code 128 + N (or, for those that dump a core, by the
+// signal), nothing written and nothing left behind; SIGKILL leaves nothing
+// behind either where the filesystem has unnamed temporary files. The signals are
 // real ones, sent to the real tool processes, which start with the default
 // dispositions a shell gives a foreground command.
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
@@ -147,19 +150,44 @@ bool waitFor(int watch, Trigger trigger, const std::string& targetName) {
   return false;
 }
 
+// How the process ends: by its own exit, with code 128 + N, or by the
+// signal itself (SIGKILL, and those whose default action dumps a core,
+// which the tool lets end it as they would have, after removing its file).
+enum class Ending { Code128PlusN, BySignal };
+
 struct KillCase {
   const char* name;
   std::vector<std::string> launcher;
   int signal;
   Trigger trigger;
+  Ending ending;
 };
 
 // SIGKILL cannot be handled: with an unnamed temporary file nothing is
-// there to be left. Where only a named one works, the stop signals remove it.
+// there to be left. Where only a named one works, every other signal whose
+// default action ends the process removes it.
+const std::vector<std::string> NamedOnly = {test_support::withoutTmpfileLauncher()};
 const KillCase KillCases[] = {
-    {"sigkillWithUnnamedTemporary", {}, SIGKILL, Trigger::FirstWrite},
-    {"sigtermWithNamedTemporary", {test_support::withoutTmpfileLauncher()}, SIGTERM, Trigger::FirstWrite},
-    {"sighupAtTheProbeWithNamedTemporary", {test_support::withoutTmpfileLauncher()}, SIGHUP, Trigger::FirstName},
+    {"sigkillWithUnnamedTemporary", {}, SIGKILL, Trigger::FirstWrite, Ending::BySignal},
+    {"sigtermWithNamedTemporary", NamedOnly, SIGTERM, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sighupAtTheProbeWithNamedTemporary", NamedOnly, SIGHUP, Trigger::FirstName, Ending::Code128PlusN},
+    {"sigusr1WithNamedTemporary", NamedOnly, SIGUSR1, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigusr2WithNamedTemporary", NamedOnly, SIGUSR2, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigalrmWithNamedTemporary", NamedOnly, SIGALRM, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigvtalrmWithNamedTemporary", NamedOnly, SIGVTALRM, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigprofWithNamedTemporary", NamedOnly, SIGPROF, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigioWithNamedTemporary", NamedOnly, SIGIO, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigpwrWithNamedTemporary", NamedOnly, SIGPWR, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigstkfltWithNamedTemporary", NamedOnly, SIGSTKFLT, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"firstRealTimeWithNamedTemporary", NamedOnly, SIGRTMIN, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"lastRealTimeWithNamedTemporary", NamedOnly, SIGRTMAX, Trigger::FirstWrite, Ending::Code128PlusN},
+    {"sigquitWithNamedTemporary", NamedOnly, SIGQUIT, Trigger::FirstWrite, Ending::BySignal},
+    {"sigabrtWithNamedTemporary", NamedOnly, SIGABRT, Trigger::FirstWrite, Ending::BySignal},
+    {"sigsegvWithNamedTemporary", NamedOnly, SIGSEGV, Trigger::FirstWrite, Ending::BySignal},
+    {"sigbusWithNamedTemporary", NamedOnly, SIGBUS, Trigger::FirstWrite, Ending::BySignal},
+    {"sigxcpuWithNamedTemporary", NamedOnly, SIGXCPU, Trigger::FirstWrite, Ending::BySignal},
+    {"sigsysWithNamedTemporary", NamedOnly, SIGSYS, Trigger::FirstWrite, Ending::BySignal},
+    {"sigquitAtTheProbeWithNamedTemporary", NamedOnly, SIGQUIT, Trigger::FirstName, Ending::BySignal},
 };
 void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
@@ -177,7 +205,10 @@ TEST_P(SignalAsAFileAppears, LeavesNothingOrTheWholeFile) {
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   ASSERT_GE(watch, 0);
   ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY), 0);
-  Process tool(toolCommand(Export, {"--seed", "1", "--out", target}, c.launcher));
+  Command command = toolCommand(Export, {"--seed", "1", "--out", target}, c.launcher);
+  // No core file in the test's folder from the signals that dump one.
+  command.limits = {{RLIMIT_CORE, 0}};
+  Process tool(command);
   const bool appeared = waitFor(watch, c.trigger, "city.glb");
   tool.sendSignal(c.signal);
   const ToolRun result = tool.waitForRun(StopLimit);
@@ -192,8 +223,12 @@ TEST_P(SignalAsAFileAppears, LeavesNothingOrTheWholeFile) {
     EXPECT_EQ(left, std::vector<std::string>{"city.glb"});
     EXPECT_TRUE(test_support::fileContents(target) == wholeBytes) << "a part of the file was left";
   }
-  if (c.signal != SIGKILL) {
-    EXPECT_EQ(result.exitCode, written ? 0 : 128 + c.signal) << result;
+  if (written) {
+    EXPECT_EQ(result.exitCode, 0) << result;
+  } else if (c.ending == Ending::Code128PlusN) {
+    EXPECT_EQ(result.exitCode, 128 + c.signal) << result;
+  } else {
+    EXPECT_EQ(result.signal, c.signal) << result;
   }
 }
 

@@ -19,7 +19,9 @@ namespace tool {
 
 const char FilesText[] =
     "The file is replaced whole or not at all, through symbolic links, with its\n"
-    "permissions kept; a folder, device, FIFO, socket or read-only file is refused.\n";
+    "permissions kept, and never written into: a folder, device, FIFO, socket or\n"
+    "read-only file is refused, and so is one that cannot be replaced where it is\n"
+    "(append-only, immutable, another user's in a sticky folder).\n";
 
 namespace {
 

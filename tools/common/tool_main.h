@@ -4,11 +4,15 @@
 //
 // Exit codes:
 //   0        done
-//   1        the output could not be written (a full disk, a file-size
-//            limit, an I/O error, a closed or full standard output)
+//   1        the output could not be written (a full disk, out of blocks or
+//            inodes, found before the work too; a file-size limit, an I/O
+//            error, the folder gone or the name taken meanwhile; a closed or
+//            full standard output, or a pipe nobody reads: SIGPIPE is
+//            ignored)
 //   2        bad input, a target that is refused, no offscreen GL context,
 //            out of memory
-//   128 + N  stopped by signal N (SIGINT, SIGTERM, SIGHUP): nothing written
+//   128 + N  stopped by signal N (any whose default action ends the process,
+//            see stop_signals.h): nothing written
 #include <cstdint>
 #include <cstdio>
 #include <functional>

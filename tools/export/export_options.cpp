@@ -66,9 +66,9 @@ std::string usageText() {
          "  -h, --help            this text\n"
          "  --version             the program's name and version\n"
          + std::string(tool::FilesText) +
-         "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
-         "refused file or out of memory; 128+N stopped by signal N (SIGINT, SIGTERM,\n"
-         "SIGHUP), nothing written. Failures: one line on stderr.\n";
+         "Exit codes: 0 done; 1 the output could not be written (also a full disk,\n"
+         "or a pipe nobody reads); 2 bad input, a refused file or out of memory;\n"
+         "128+N stopped by signal N, nothing written. Failures: one line on stderr.\n";
 }
 
 }  // namespace exporter

@@ -133,8 +133,8 @@ std::string usageText() {
          "  --version         the program's name and version\n"
          + std::string(tool::FilesText) +
          "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
-         "refused file, no offscreen GL or out of memory; 128+N stopped by signal N\n"
-         "(SIGINT, SIGTERM, SIGHUP), nothing written. Failures: one line on stderr.\n";
+         "refused file, no offscreen GL or out of memory; 128+N stopped by signal N,\n"
+         "nothing written. Failures: one line on stderr.\n";
 }
 
 }  // namespace snapshot

@@ -19,7 +19,8 @@ namespace {
 constexpr int StopSignals[] = {SIGINT,    SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,  SIGALRM,
                                SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,  SIGSTKFLT};
 // Those whose default action dumps a core: a fault, an abort, SIGQUIT. The
-// process still ends by the signal, as it would have, core and all.
+// process still ends by the signal, as it would have, core and all; sent
+// (by kill, a terminal) they wait for a section like the others.
 constexpr int CoreSignals[] = {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGXCPU, SIGSYS};
 constexpr int SignalExitBase = 128;
 
@@ -35,16 +36,53 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-fre
 // Read by the handler: written only while a section holds the state.
 char temporaryFile[PATH_MAX + 1] = "";
 
-// Async-signal-safe: atomics, unlink and _exit only.
+bool dumpsCore(int signal) {
+  for (int core : CoreSignals) {
+    if (core == signal) return true;
+  }
+  return false;
+}
+
+// A fault the kernel raised on the faulting instruction, which would only
+// fault again if the handler returned to it: it cannot wait for a section.
+bool isFault(int signal, const siginfo_t* info) {
+  const bool faultKind = signal == SIGSEGV || signal == SIGBUS || signal == SIGILL || signal == SIGFPE ||
+                         signal == SIGTRAP || signal == SIGSYS;
+  return faultKind && info->si_code > 0;
+}
+
+// Ends the process by `signal` with its default action, core and all.
+// Blocked while a handler runs, it takes effect as the handler returns; a
+// fault that returns faults again, now with the default action.
+void endByDefault(int signal) {
+  struct sigaction byDefault;
+  std::memset(&byDefault, 0, sizeof byDefault);
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  ::raise(signal);
+}
+
+// The file removed, the process ends: with 128 + N, or by the signal itself
+// for one that dumps a core.
+void end(int signal) {
+  if (temporaryFile[0] != '\0') ::unlink(temporaryFile);
+  if (dumpsCore(signal)) return endByDefault(signal);
+  ::_exit(SignalExitBase + signal);
+}
+
+// Async-signal-safe: atomics, unlink, sigaction, raise and _exit only.
 void stop(int signal) {
   for (;;) {
     int expected = Running;
-    if (state.compare_exchange_strong(expected, Stopping)) {
-      if (temporaryFile[0] != '\0') ::unlink(temporaryFile);
-      ::_exit(SignalExitBase + signal);
+    if (state.compare_exchange_strong(expected, Stopping)) return end(signal);
+    // Another thread is ending the process.
+    if (expected == Stopping) return;
+    // The work is done: only a core is still wanted.
+    if (expected == Finished) {
+      if (dumpsCore(signal)) endByDefault(signal);
+      return;
     }
-    // Another thread is ending the process, or the work is done.
-    if (expected == Stopping || expected == Finished) return;
     pendingSignal.store(signal);
     // The section may have ended between the swap and the store, missing
     // the signal: then try again.
@@ -52,19 +90,10 @@ void stop(int signal) {
   }
 }
 
-// Async-signal-safe: atomics, unlink, sigaction and raise only. Whatever
-// holds the state, the process ends now: a fault cannot wait for a section
-// to end.
-void endAsTheSignalWould(int signal) {
+void onSignal(int signal, siginfo_t* info, void*) {
+  if (!isFault(signal, info)) return stop(signal);
   if (state.exchange(Stopping) != Finished && temporaryFile[0] != '\0') ::unlink(temporaryFile);
-  struct sigaction byDefault;
-  std::memset(&byDefault, 0, sizeof byDefault);
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signal, &byDefault, nullptr);
-  // Blocked while this runs, it takes effect as the handler returns; a
-  // fault that returns here faults again, now with the default action.
-  ::raise(signal);
+  endByDefault(signal);
 }
 
 // Those of `signals` that still have their default action: one ignored at
@@ -84,11 +113,10 @@ std::vector<int> stillAtDefault(std::vector<int> signals) {
 
 }  // namespace
 
-void takeStopSignals(const int* signals, std::size_t count, SignalHandler handler) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  action.sa_flags = SA_RESTART;
+namespace {
+
+void takeByTheRule(const int* signals, std::size_t count, struct sigaction action) {
+  action.sa_flags |= SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < count; ++i) sigaddset(&action.sa_mask, signals[i]);
   for (std::size_t i = 0; i < count; ++i) {
@@ -99,13 +127,25 @@ void takeStopSignals(const int* signals, std::size_t count, SignalHandler handle
   }
 }
 
+}  // namespace
+
+void takeStopSignals(const int* signals, std::size_t count, SignalHandler handler) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  takeByTheRule(signals, count, action);
+}
+
 void installStopHandlers() {
-  std::vector<int> stops(std::begin(StopSignals), std::end(StopSignals));
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) stops.push_back(signal);
-  stops = stillAtDefault(stops);
-  takeStopSignals(stops.data(), stops.size(), stop);
-  const std::vector<int> cores = stillAtDefault({std::begin(CoreSignals), std::end(CoreSignals)});
-  takeStopSignals(cores.data(), cores.size(), endAsTheSignalWould);
+  std::vector<int> signals(std::begin(StopSignals), std::end(StopSignals));
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  signals.insert(signals.end(), std::begin(CoreSignals), std::end(CoreSignals));
+  signals = stillAtDefault(signals);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_sigaction = onSignal;
+  action.sa_flags = SA_SIGINFO;
+  takeByTheRule(signals.data(), signals.size(), action);
   ::signal(SIGXFSZ, SIG_IGN);
 }
 

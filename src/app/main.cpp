@@ -33,7 +33,7 @@ platform::WindowRequest mainWindowRequest(bool fullscreen) {
   request.mode = platform::WindowMode::RealWindow;
   request.fullscreen = fullscreen;
   request.stopSignalsClose = true;
-  request.lostDisplay = reportLostDisplay;
+  request.displayFailure = reportDisplayFailure;
   return request;
 }
 

@@ -84,7 +84,7 @@ int32_t reportFailure(const std::string& failure) {
   return ExitFailed;
 }
 
-void reportLostDisplay(const char* what) {
+void reportDisplayFailure(const char* what) {
   // The whole line in one write(): this runs in the middle of whatever call
   // found the connection gone, a stdio one among them.
   char line[512];

@@ -52,7 +52,7 @@ void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& ste
 // Prints "opengl-sample: <failure>" as one line on stderr; returns ExitFailed.
 int32_t reportFailure(const std::string& failure);
 
-// For platform::WindowRequest::lostDisplay: writes "opengl-sample: <what>"
+// For platform::WindowRequest::displayFailure: writes "opengl-sample: <what>"
 // on stderr and ends the process with ExitFailed at once, without unwinding
-// or running exit handlers (the display's connection is gone).
-[[noreturn]] void reportLostDisplay(const char* what);
+// or running exit handlers (the display can no longer be used).
+[[noreturn]] void reportDisplayFailure(const char* what);

@@ -13,6 +13,7 @@
 
 #include "platform/close_signals.h"
 #include "platform/frame_extents.h"
+#include "platform/fullscreen.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_lost_events.h"
 #include "platform/window.h"
@@ -71,7 +72,7 @@ std::string startVideo(const WindowRequest& request) {
   } else {
     std::string failure = chooseRealDriver();
     if (!failure.empty()) return failure;
-    if (request.lostDisplay) reportLostX11Connection(request.lostDisplay);
+    if (request.displayFailure) reportX11Failures(request.displayFailure);
   }
   // The shell ends the run itself, through the close event; closing the
   // window must not add a second quit behind it.
@@ -176,7 +177,10 @@ void SdlWindow::swapBuffers() {
 void SdlWindow::show() {
   SDL_ShowWindow(window);
   // A window that fills the desktop has no frame to take out.
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+    coverScreenWhereUnmanaged(window);
+    return;
+  }
   const std::optional<FrameExtents> frame = awaitFrameExtents(window);
   if (frame) fitOuterSize(*frame);
 }

@@ -77,7 +77,7 @@ class TemplateWindow final : public Window {
 // nothing), returns null with `failure` set to one line, and the next
 // backend is tried; never crashes and never exits. Takes the close signals
 // when request.stopSignalsClose is set, and from the first call to the
-// display server on reports a lost connection to request.lostDisplay.
+// display server on tells request.displayFailure of a lost connection.
 std::unique_ptr<Window> createTemplateWindow(const WindowRequest& request,
                                              std::string& failure) {
   (void)request;

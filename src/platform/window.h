@@ -46,9 +46,10 @@ enum class WindowMode : uint8_t {
   Offscreen,
 };
 
-// Told, never to return, that the connection to the display server is lost;
-// `what` is one line saying so.
-using LostDisplayHandler = void (*)(const char* what);
+// Told, never to return, that the display server can no longer be used: the
+// connection lost or broken, or a request refused; `what` is one line
+// saying which.
+using DisplayFailureHandler = void (*)(const char* what);
 
 struct WindowRequest {
   const char* title = "";
@@ -63,8 +64,8 @@ struct WindowRequest {
   // taken by the layer and reported by Window::stopRequested(). Off for a
   // program that stops on them itself: the layer then leaves them alone.
   bool stopSignalsClose = true;
-  // None: the platform's own reaction (Xlib prints a line and exits).
-  LostDisplayHandler lostDisplay = nullptr;
+  // None: the platform's own reaction (Xlib prints its lines and exits).
+  DisplayFailureHandler displayFailure = nullptr;
 };
 
 class Window {

@@ -1,32 +1,139 @@
 #include "platform/x11_connection.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 namespace {
 
-LostDisplayHandler lostDisplayHandler = nullptr;
+DisplayFailureHandler failureHandler = nullptr;
+
+// The crash path may not allocate: its line is put together beforehand.
+char lostLine[256] = "the X connection was lost";
+
+// Signals with which the GL driver crashes on replies that never came.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT};
+struct sigaction crashActionsBefore[sizeof CrashSignals / sizeof CrashSignals[0]];
+
+// Highest descriptor the crash path looks at for the display's socket.
+constexpr int DescriptorsSearched = 1024;
+
+[[noreturn]] void fail(const char* what) {
+  if (failureHandler) failureHandler(what);
+  _exit(EXIT_FAILURE);
+}
+
+const char* nameOf(const char* display) { return display && *display ? display : "the display"; }
+
+// The server's end is closed: it has gone, or has shut the connection.
+bool hungUp(int descriptor) {
+  pollfd watched{descriptor, POLLRDHUP, 0};
+  return ::poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
+}
+
+const char* reasonOf(int xcbError) {
+  switch (xcbError) {
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+      return "out of memory";
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+      return "a request longer than the server takes";
+    case XCB_CONN_CLOSED_PARSE_ERR:
+      return "the display's name cannot be read";
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+      return "the display has no such screen";
+    default:
+      return "a socket error";
+  }
+}
 
 // Xlib calls this when the connection breaks and ends the process if it
-// returns, so it hands over to the program's handler, which does not.
-int handleLostConnection(Display* display) {
+// returns. "Lost" only where the server's end is closed: out of memory
+// breaks the connection on this side with the server still there.
+int handleBrokenConnection(Display* display) {
+  const char* name = nameOf(display ? DisplayString(display) : nullptr);
   char what[256];
-  const char* name = display ? DisplayString(display) : nullptr;
-  std::snprintf(what, sizeof what, "the X connection to %s was lost",
-                name && *name ? name : "the display");
-  if (lostDisplayHandler) lostDisplayHandler(what);
-  _exit(EXIT_FAILURE);
+  if (!display || hungUp(ConnectionNumber(display))) {
+    std::snprintf(what, sizeof what, "the X connection to %s was lost", name);
+    fail(what);
+  }
+  const int xcbError = xcb_connection_has_error(XGetXCBConnection(display));
+  if (xcbError == XCB_CONN_CLOSED_MEM_INSUFFICIENT) fail("out of memory");
+  std::snprintf(what, sizeof what, "the X connection to %s failed: %s", name, reasonOf(xcbError));
+  fail(what);
+}
+
+// Xlib's own handler would print several lines and exit with 1, the code of
+// a closed window. The requests whose refusal SDL expects are sent under a
+// handler of SDL's, which takes their errors before this one.
+int handleRefusedRequest(Display* display, XErrorEvent* error) {
+  char text[128] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  char what[320];
+  std::snprintf(what, sizeof what, "the X server refused a request (%s; request %d.%d)", text,
+                error->request_code, error->minor_code);
+  fail(what);
+}
+
+// A socket to an X server: a local one's path names the X socket folder;
+// any network socket may be one.
+bool isDisplaySocket(int descriptor) {
+  struct stat status;
+  if (::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode)) return false;
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
+  if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) return true;
+  if (peer.ss_family != AF_UNIX) return false;
+  const sockaddr_un& local = reinterpret_cast<const sockaddr_un&>(peer);
+  // An abstract address starts with a zero byte.
+  const char* path = local.sun_path[0] == '\0' ? local.sun_path + 1 : local.sun_path;
+  return ::strstr(path, ".X11-unix/") != nullptr;
+}
+
+bool displaySocketHungUp() {
+  for (int descriptor = 0; descriptor < DescriptorsSearched; ++descriptor)
+    if (isDisplaySocket(descriptor) && hungUp(descriptor)) return true;
+  return false;
+}
+
+// Async-signal-safe up to the failure handler. Otherwise the crash goes on
+// as it would have: the action before is back, and the faulting
+// instruction runs again (abort() raises its signal again).
+void handleCrash(int signal) {
+  if (displaySocketHungUp()) fail(lostLine);
+  for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
+    if (CrashSignals[i] == signal) ::sigaction(signal, &crashActionsBefore[i], nullptr);
+}
+
+void takeCrashSignals() {
+  struct sigaction action {};
+  action.sa_handler = handleCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+  for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
+    ::sigaction(CrashSignals[i], &action, &crashActionsBefore[i]);
 }
 
 }  // namespace
 
-void reportLostX11Connection(LostDisplayHandler lostDisplay) {
-  lostDisplayHandler = lostDisplay;
-  XSetIOErrorHandler(handleLostConnection);
+void reportX11Failures(DisplayFailureHandler failure) {
+  failureHandler = failure;
+  std::snprintf(lostLine, sizeof lostLine, "the X connection to %s was lost",
+                nameOf(std::getenv("DISPLAY")));
+  XSetIOErrorHandler(handleBrokenConnection);
+  XSetErrorHandler(handleRefusedRequest);
+  takeCrashSignals();
 }
 
 }  // namespace platform

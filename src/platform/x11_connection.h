@@ -1,11 +1,15 @@
 #pragma once
-// The X connection's failures, taken over from Xlib, which would print and
-// end the process with the code of a normal close.
+// The X connection's failures, taken over from Xlib, which would print
+// several lines and end the process with the code of a normal close.
 #include "platform/window.h"
 
 namespace platform {
 
-// From now on, a lost X connection is told to `lostDisplay`.
-void reportLostX11Connection(LostDisplayHandler lostDisplay);
+// From now on, to be called before the display is opened: a lost or broken
+// X connection and a request the X server refuses are told to `failure`,
+// in one line. So is a crash that the connection's loss brought about
+// (the GL driver reads replies that never came, at any moment of the
+// start-up): with the connection still there, a crash stays a crash.
+void reportX11Failures(DisplayFailureHandler failure);
 
 }  // namespace platform

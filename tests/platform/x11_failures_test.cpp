@@ -1,0 +1,152 @@
+// The real demo against an X server that fails it: the server going away at
+// each step of the start-up, and an address-space limit that makes the GL
+// driver fail. Each ends in one line and exit code 2 (or, inside Mesa, a
+// crash the man page lists), never in Xlib's own lines, never with the code
+// of a closed window, and "the X connection ... was lost" only when it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "support/demo_under_xvfb.h"
+#include "support/process.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using test_support::Command;
+using test_support::Process;
+using test_support::ProcessEnd;
+
+using test_support::EndLimit;
+using test_support::FlightLimit;
+// A watchdog, not a measurement.
+constexpr std::chrono::seconds StageLimit{60};
+
+// How far the start-up has come, seen from outside: the libraries the
+// window's GL set-up maps one after the other (the GLX front end, Mesa's
+// GLX, its dispatch, the driver, the driver's compiler and its sensors).
+// The first, empty, is the program's very start.
+const char* const StartUpStages[] = {"",           "/libGLX.so",    "/libGLX_mesa.so",
+                                     "/libglapi.so", "/swrast_dri.so", "/libLLVM",
+                                     "/libsensors.so"};
+// Runs per stage: the moment the demo is caught at varies a little around
+// each stage, so that together they cover the whole start-up.
+constexpr int RunsPerStage = 4;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Stops the demo (SIGSTOP) as soon as its memory maps `library`; false if it
+// ended first or the watchdog ran out.
+bool stopWhenMapped(Process& demo, const std::string& library) {
+  const std::string maps = "/proc/" + std::to_string(demo.pid()) + "/maps";
+  const auto deadline = std::chrono::steady_clock::now() + StageLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (readAll(maps).find(library) != std::string::npos) return demo.sendSignal(SIGSTOP);
+    if (!demo.running()) return false;
+  }
+  return false;
+}
+
+std::vector<std::string> ourLines(const std::string& err) {
+  std::vector<std::string> lines;
+  for (const std::string& line : test_support::linesOf(err))
+    if (line.rfind("opengl-sample: ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+Command demoOn(const std::string& display) {
+  return Command{test_support::demoBinary(), {"--seed", "3"}, {{"DISPLAY", display}}};
+}
+
+TEST(XServerGone, AtEveryStepOfTheStartUpTheDemoSaysSoInOneLineWithCodeTwo) {
+  for (const char* stage : StartUpStages) {
+    for (int run = 0; run < RunsPerStage; ++run) {
+      SCOPED_TRACE(std::string("stopped at '") + stage + "', run " + std::to_string(run));
+      test_support::DemoUnderXvfb x;
+      test_support::DemoLaunch launch;
+      launch.arguments = {"--seed", "3"};
+      x.start(launch);
+      const bool caught = *stage == '\0' ? x.demo().sendSignal(SIGSTOP) : stopWhenMapped(x.demo(), stage);
+      ASSERT_TRUE(caught) << "the demo ended before it mapped " << stage << "; " << x.said();
+      const std::string display = x.loseServer();
+      x.demo().sendSignal(SIGCONT);
+      ASSERT_TRUE(x.endsWith(ExitFailed));
+      const std::string err = x.demo().standardError();
+      const bool lost = err == "opengl-sample: the X connection to " + display + " was lost\n";
+      const bool neverOpened =
+          err.rfind("opengl-sample: cannot open the display " + display, 0) == 0 &&
+          test_support::linesOf(err).size() == 1;
+      EXPECT_TRUE(lost || neverOpened) << err;
+    }
+  }
+}
+
+// Limits in KB of address space, each with the start-up step it breaks on
+// this machine's Mesa: where the driver cannot even be loaded, the server's
+// own GLX refuses the context.
+struct LimitCase {
+  rlim_t kilobytes;
+  const char* expectedLine;  // the start of the one line; null: see below
+};
+
+constexpr LimitCase LimitCases[] = {
+    {150000, "opengl-sample: the X server refused a request ("},
+    {200000, "opengl-sample: the X server refused a request ("},
+};
+
+TEST(AddressSpaceLimit, AnXProtocolErrorEndsInOneLineWithCodeTwo) {
+  test_support::XvfbServer xvfb;
+  for (const LimitCase& limit : LimitCases) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(limit.kilobytes));
+    Command command = demoOn(xvfb.display());
+    command.limits.push_back({RLIMIT_AS, limit.kilobytes * 1024});
+    Process demo(command);
+    const ProcessEnd end = demo.waitForEnd(EndLimit);
+    const std::string err = demo.standardError();
+    ASSERT_TRUE(end.exited) << end << "\n" << err;
+    EXPECT_EQ(end.exitCode, ExitFailed) << err;
+    EXPECT_EQ(err.find("X Error of failed request"), std::string::npos) << err;
+    const std::vector<std::string> lines = ourLines(err);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].rfind(limit.expectedLine, 0), 0u) << err;
+  }
+}
+
+// Across the limits where the start-up fails, in whatever way: the server is
+// there all along, so the demo never says the connection was lost, never
+// ends with the code of a closed window and never prints Xlib's lines. A
+// crash by a signal is Mesa's (the man page gives the limits); a demo that
+// starts is let run to its flight and closed.
+TEST(AddressSpaceLimit, TheConnectionIsNeverSaidLostWhileTheServerIsThere) {
+  test_support::XvfbServer xvfb;
+  for (rlim_t kilobytes : {150000, 250000, 1000000, 1900000, 2000000, 3000000, 4000000}) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));
+    Command command = demoOn(xvfb.display());
+    command.limits.push_back({RLIMIT_AS, kilobytes * 1024});
+    Process demo(command);
+    const auto seedPrinted = [](const std::string& out) { return out.find('\n') != std::string::npos; };
+    if (demo.waitForOutput(seedPrinted, FlightLimit)) demo.sendSignal(SIGTERM);
+    const ProcessEnd end = demo.waitForEnd(EndLimit);
+    const std::string err = demo.standardError();
+    EXPECT_FALSE(end.timedOut) << err;
+    EXPECT_EQ(err.find("was lost"), std::string::npos) << err;
+    EXPECT_EQ(err.find("X Error of failed request"), std::string::npos) << err;
+    EXPECT_LE(ourLines(err).size(), 1u) << err;
+    if (end.exited && end.exitCode == ExitClosed) {
+      EXPECT_TRUE(seedPrinted(demo.standardOutput())) << err;
+    }
+  }
+}
+
+}  // namespace

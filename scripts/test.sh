@@ -15,6 +15,7 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
   echo "test.sh: JOBS must be a positive whole number, not '$jobs'" >&2
   exit 2
 fi
+export JOBS=$jobs  # for the tests that build, too
 
 "$top/scripts/install-deps.sh" test || exit 1
 

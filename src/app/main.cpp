@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     // same city can be had again (here or from the tools).
     const uint32_t seed = options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr));
     sys::printInformation("opengl-sample", "seed " + std::to_string(seed) + "\n");
-    Screenshots screenshots(seed);
+    Screenshots screenshots(seed, snapshotProgramOfThisDemo());
     // The planes are never read again once uploaded.
     GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
     const std::unique_ptr<City> city = std::make_unique<City>(seed, display);

@@ -1,9 +1,16 @@
 #include "app/screenshot.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "picture/picture.h"
 #include "render/picture_readback.h"
@@ -11,6 +18,60 @@
 #include "system/standard_output.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+const char* const SnapshotName = "city-snapshot";
+// Where the build tree puts city-snapshot, from the demo's folder there.
+const char* const SnapshotInBuildTree = SAMPLE_SNAPSHOT_FROM_DEMO;
+// Every count of frames from this one up gives the same picture.
+constexpr uint64_t FramesThatAllShowAlike = 1;
+
+bool isProgram(const fs::path& file) {
+  std::error_code error;
+  return fs::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
+}
+
+// The city-snapshot installed beside the demo or built beside it; empty
+// when there is none.
+fs::path ownSnapshot(const fs::path& demo) {
+  const fs::path folder = demo.parent_path();
+  for (const fs::path& candidate : {folder / SnapshotName, folder / SnapshotInBuildTree}) {
+    if (isProgram(candidate)) return fs::absolute(candidate).lexically_normal();
+  }
+  return {};
+}
+
+// What a shell finds for the name: the first absolute PATH entry holding a
+// program of that name (a relative entry finds another program in every
+// folder); empty when none does.
+fs::path foundOnPath(const std::string& path) {
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type colon = path.find(':', start);
+    const fs::path entry = path.substr(start, colon - start);
+    if (entry.is_absolute() && isProgram(entry / SnapshotName)) return entry / SnapshotName;
+    if (colon == std::string::npos) return {};
+    start = colon + 1;
+  }
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, error);
+}
+
+// The word as a POSIX shell reads it back: plain when nothing in it is
+// special, else in single quotes.
+std::string shellWord(const std::string& text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:=@%", c) != nullptr;
+  });
+  if (plain && !text.empty()) return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 // Nine significant digits tell every float apart.
 std::string exactly(float value) {
@@ -50,13 +111,28 @@ std::string screenshotName(uint32_t seed, uint32_t number) {
   return "opengl-sample-" + std::to_string(seed) + "-" + std::to_string(number) + ".png";
 }
 
-std::string snapshotCommand(const FrameRecipe& frame, const std::string& out) {
+uint64_t framesThatShow(uint64_t framesBefore) { return std::min(framesBefore, FramesThatAllShowAlike); }
+
+std::string snapshotProgram(const fs::path& demo, const std::string& path) {
+  const fs::path own = ownSnapshot(demo);
+  if (own.empty() || sameFile(own, foundOnPath(path))) return SnapshotName;
+  return shellWord(own.string());
+}
+
+std::string snapshotProgramOfThisDemo() {
+  std::error_code error;
+  const fs::path demo = fs::read_symlink("/proc/self/exe", error);
+  const char* path = std::getenv("PATH");
+  return error ? SnapshotName : snapshotProgram(demo, path ? path : "");
+}
+
+std::string snapshotCommand(const FrameRecipe& frame, const std::string& program, const std::string& out) {
   const Camera& camera = frame.camera;
-  std::string command = "city-snapshot --seed " + std::to_string(frame.seed) + " --size " +
+  std::string command = program + " --seed " + std::to_string(frame.seed) + " --size " +
                         std::to_string(frame.width) + "x" + std::to_string(frame.height) +
                         " --offset " + triple(camera.offsetX, camera.offsetY, camera.offsetZ) +
                         " --angles " + triple(camera.angleX, camera.angleY, camera.angleZ) +
-                        " --frames " + std::to_string(frame.framesBefore);
+                        " --frames " + std::to_string(framesThatShow(frame.framesBefore));
   if (frame.anglesBefore) {
     const std::array<float, 3>& before = *frame.anglesBefore;
     command += " --angles-before " + triple(before[0], before[1], before[2]);
@@ -86,7 +162,7 @@ void Screenshots::save(FrameRecipe frame) {
     const std::string name = saveUnderFreeName(frame.seed, encodePng(picture));
     // Beside the screenshot, not over it.
     const std::string again = name.substr(0, name.size() - 4) + "-snapshot.png";
-    sys::printInformation("opengl-sample", name + "\n" + snapshotCommand(frame, again) + "\n");
+    sys::printInformation("opengl-sample", name + "\n" + snapshotCommand(frame, program, again) + "\n");
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "opengl-sample: screenshot: %s\n", error.what());
   }

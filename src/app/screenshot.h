@@ -10,8 +10,10 @@
 // frame the pass draws anyway.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "render/camera.h"
 
@@ -32,16 +34,35 @@ struct FrameRecipe {
 // "opengl-sample-SEED-N.png".
 std::string screenshotName(uint32_t seed, uint32_t number);
 
-// The city-snapshot command line that writes the same picture to `out`.
-// Floats are written with nine significant digits, which read back as the
-// same floats; the snapshot draws --frames frames and then its picture, so
-// the light has turned as far as in the frame saved, and it draws those
-// frames with --angles-before, where given.
-std::string snapshotCommand(const FrameRecipe& frame, const std::string& out);
+// The frames before a picture change only its centre marker, and only by
+// whether there were any: the marker is drawn with the GL state the last
+// frame's last building left, while the light phase that every frame
+// advances is sent as the current colour, which the fragment program does
+// not read with lighting on. So every count from 1 up gives the picture one
+// frame gives, and this is the smallest count that gives `framesBefore`'s.
+uint64_t framesThatShow(uint64_t framesBefore);
+
+// The city-snapshot command line that writes the same picture to `out`,
+// started by `program` (a word for the shell). Floats are written with nine
+// significant digits, which read back as the same floats; --frames is
+// framesThatShow, and those frames are drawn with --angles-before, where
+// given.
+std::string snapshotCommand(const FrameRecipe& frame, const std::string& program, const std::string& out);
+
+// How a shell started in any folder runs the city-snapshot that belongs to
+// the demo at `demo` (installed beside it, or where the build tree puts it):
+// "city-snapshot" when the PATH `path` finds that very program, else its
+// absolute path, quoted where the shell needs it. "city-snapshot" too when
+// none belongs to the demo.
+std::string snapshotProgram(const std::filesystem::path& demo, const std::string& path);
+
+// snapshotProgram for this process and its PATH.
+std::string snapshotProgramOfThisDemo();
 
 class Screenshots {
  public:
-  explicit Screenshots(uint32_t seed) : seed(seed) {}
+  // `program` starts the printed commands.
+  Screenshots(uint32_t seed, std::string program) : seed(seed), program(std::move(program)) {}
 
   // The screenshot key went down: the next frame drawn is saved.
   void ask() { asked = true; }
@@ -59,6 +80,7 @@ class Screenshots {
   void save(FrameRecipe frame);
 
   uint32_t seed = 0;
+  std::string program;
   bool asked = false;
   // Those of the last frame drawn; none before the first.
   std::optional<std::array<float, 3>> lastAngles;

@@ -1,6 +1,7 @@
 // The screenshot key on the real binary under Xvfb: fly with held camera
 // keys, press F12 (while flying, then at rest), run each city-snapshot
-// command the demo prints, and the tool's PNG is the demo's, byte for byte:
+// command the demo prints as printed, by the shell in another folder, and
+// the tool's PNG is the demo's, byte for byte:
 // the frame drawn by llvmpipe in a GLX window is the one it draws in an EGL
 // pbuffer offscreen.
 #include <X11/keysym.h>
@@ -82,21 +83,23 @@ class ScreenshotOnXvfb : public ::testing::Test {
     driver.sync();
   }
 
-  // Runs the printed command with the city-snapshot this build made, in the
-  // folder the screenshot is in; true when its picture is the screenshot.
+  // Runs the printed command as printed, by the shell, in a folder other
+  // than the screenshot's; true when it started the city-snapshot this build
+  // made (no other is on PATH) and its picture is the screenshot.
   ::testing::AssertionResult snapshotMatches(const std::vector<std::string>& printed) {
     if (printed.size() != 2) return ::testing::AssertionFailure() << "no screenshot printed";
-    std::vector<std::string> arguments = wordsOf(printed[1]);
-    if (arguments.empty() || arguments[0] != "city-snapshot")
-      return ::testing::AssertionFailure() << "not a city-snapshot command: " << printed[1];
-    arguments.erase(arguments.begin());
-    Command command{SNAPSHOT_TOOL, arguments, test_support::withoutDisplay()};
-    command.workingDirectory = scratch.path().string();
+    const std::vector<std::string> arguments = wordsOf(printed[1]);
+    if (arguments.empty() || arguments[0] != SNAPSHOT_TOOL)
+      return ::testing::AssertionFailure() << "not this build's city-snapshot: " << printed[1];
+    const fs::path elsewhere = scratch.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    Command command{"/bin/sh", {"-c", printed[1]}, test_support::withoutDisplay()};
+    command.workingDirectory = elsewhere.string();
     const test_support::ProcessRun run = test_support::runToEnd(command);
     if (run.exitCode != 0)
       return ::testing::AssertionFailure() << printed[1] << " failed: " << run.err;
     const std::string shot = test_support::fileContents(scratch.path() / printed[0]);
-    const std::string again = test_support::fileContents(scratch.path() / arguments.back());
+    const std::string again = test_support::fileContents(elsewhere / arguments.back());
     if (shot.empty() || shot != again)
       return ::testing::AssertionFailure()
              << printed[0] << " (" << shot.size() << " bytes) differs from what " << printed[1]

@@ -54,13 +54,63 @@ TEST(SnapshotCommand, AsksForTheSeedSizeCameraAndFramesBefore) {
   frame.width = 798;
   frame.height = 575;
   frame.framesBefore = 41;
-  EXPECT_EQ(snapshotCommand(frame, "out.png"),
+  EXPECT_EQ(snapshotCommand(frame, "city-snapshot", "out.png"),
             "city-snapshot --seed 1767225600 --size 798x575 --offset 20,20,-300 --angles 0,0,0 "
-            "--frames 41 --out out.png");
+            "--frames 1 --out out.png");
   frame.anglesBefore = std::array<float, 3>{-0.2f, 0, 0};
-  EXPECT_EQ(snapshotCommand(frame, "out.png"),
-            "city-snapshot --seed 1767225600 --size 798x575 --offset 20,20,-300 --angles 0,0,0 "
-            "--frames 41 --angles-before -0.200000003,0,0 --out out.png");
+  EXPECT_EQ(snapshotCommand(frame, "'/opt/my city/city-snapshot'", "out.png"),
+            "'/opt/my city/city-snapshot' --seed 1767225600 --size 798x575 --offset 20,20,-300 "
+            "--angles 0,0,0 --frames 1 --angles-before -0.200000003,0,0 --out out.png");
+}
+
+// However long the flight, the command asks for the fewest frames that give
+// its picture: none stays none, any other count is one.
+TEST(SnapshotCommand, AsksForTheFewestFramesThatGiveThePicture) {
+  const uint64_t cases[][2] = {{0, 0}, {1, 1}, {2, 1}, {3850, 1}, {4294967296u, 1}, {UINT64_MAX, 1}};
+  for (const auto& c : cases) EXPECT_EQ(framesThatShow(c[0]), c[1]) << c[0];
+}
+
+// The city-snapshot of the demo's own build or install, in a tree laid out
+// as either, against what PATH finds.
+class SnapshotProgram : public ::testing::Test {
+ protected:
+  fs::path program(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "#!/bin/sh\n";
+    fs::permissions(file, fs::perms::owner_all);
+    return file;
+  }
+  test_support::ScratchFolder scratch{"snapshot-program"};
+  const fs::path tree = scratch.path();
+};
+
+TEST_F(SnapshotProgram, IsTheNameWherePathFindsThatOneElseItsPath) {
+  const fs::path installedDemo = program(tree / "usr/bin/opengl-sample");
+  const fs::path installed = program(tree / "usr/bin/city-snapshot");
+  const fs::path builtDemo = program(tree / "build/src/app/opengl-sample");
+  const fs::path built = program(tree / "build/src/app" / SAMPLE_SNAPSHOT_FROM_DEMO);
+  const fs::path spaced = program(tree / "my demo/opengl-sample");
+  program(tree / "my demo/city-snapshot");
+  const fs::path lone = program(tree / "alone/opengl-sample");
+  const std::string other = (tree / "other").string();
+  program(other + "/city-snapshot");
+  const std::string bin = installed.parent_path().string();
+  const struct {
+    fs::path demo;
+    std::string path;
+    std::string word;
+  } cases[] = {
+      {installedDemo, "/nowhere:" + bin, "city-snapshot"},
+      {installedDemo, other + ":" + bin, installed.string()},
+      {installedDemo, "", installed.string()},
+      {builtDemo, bin, fs::path(built).lexically_normal().string()},
+      {builtDemo, built.parent_path().lexically_normal().string(), "city-snapshot"},
+      // A relative entry finds a program only from one folder.
+      {builtDemo, ".", fs::path(built).lexically_normal().string()},
+      {spaced, "", "'" + (tree / "my demo/city-snapshot").string() + "'"},
+      {lone, bin, "city-snapshot"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(snapshotProgram(c.demo, c.path), c.word) << c.demo << " PATH=" << c.path;
 }
 
 // Each camera's floats, printed and read back by city-snapshot's parser,
@@ -81,7 +131,7 @@ TEST(SnapshotCommand, ItsFloatsReadBackAsTheSameFloats) {
     frame.camera.angleY = values[0];
     frame.camera.angleZ = values[1];
     frame.anglesBefore = std::array<float, 3>{values[1], values[2], values[0]};
-    const std::string command = snapshotCommand(frame, "x.png");
+    const std::string command = snapshotCommand(frame, "city-snapshot", "x.png");
     const std::array<float, 3> offset = cli::parseTriple("--offset", valueOf(command, "--offset"));
     const std::array<float, 3> angles = cli::parseTriple("--angles", valueOf(command, "--angles"));
     const std::array<float, 3> before =
@@ -139,7 +189,7 @@ class ScreenshotsInGl : public ::testing::Test {
 
 TEST_F(ScreenshotsInGl, TheFrameDrawnIsSavedAsItWasDrawnAndNamedOnStdout) {
   const test_support::Pixels drawn = test_support::readPixels(GL_BACK);
-  Screenshots screenshots(Seed);
+  Screenshots screenshots(Seed, "city-snapshot");
   Camera camera;
   camera.angleY = 0.2f;
   save(screenshots, camera, 5);
@@ -148,7 +198,7 @@ TEST_F(ScreenshotsInGl, TheFrameDrawnIsSavedAsItWasDrawnAndNamedOnStdout) {
   EXPECT_EQ(out,
             "opengl-sample-7-1.png\n"
             "city-snapshot --seed 7 --size 64x48 --offset 20,20,-300 --angles 0,0.200000003,0 "
-            "--frames 5 --out opengl-sample-7-1-snapshot.png\n");
+            "--frames 1 --out opengl-sample-7-1-snapshot.png\n");
   const DecodedPng png = readPng("opengl-sample-7-1.png");
   ASSERT_TRUE(png.ok) << png.message;
   ASSERT_EQ(png.width, Width);
@@ -166,7 +216,7 @@ TEST_F(ScreenshotsInGl, TheFrameDrawnIsSavedAsItWasDrawnAndNamedOnStdout) {
 // The frame saved shows the view of the frame before it in its centre
 // point: the command names that frame's angles when they differ.
 TEST_F(ScreenshotsInGl, TheCommandNamesTheAnglesOfTheFrameBeforeWhereTheyDiffer) {
-  Screenshots screenshots(Seed);
+  Screenshots screenshots(Seed, "city-snapshot");
   Camera camera;
   save(screenshots, camera, 0);
   EXPECT_EQ(out.find("--angles-before"), std::string::npos) << "no frame came before";
@@ -175,7 +225,7 @@ TEST_F(ScreenshotsInGl, TheCommandNamesTheAnglesOfTheFrameBeforeWhereTheyDiffer)
   camera.angleX = 0.2f;
   camera.angleZ = -0.2f;
   save(screenshots, camera, 2);
-  EXPECT_NE(out.find(" --frames 2 --angles-before 0,0,0 --out "), std::string::npos) << out;
+  EXPECT_NE(out.find(" --frames 1 --angles-before 0,0,0 --out "), std::string::npos) << out;
   camera.offsetY = 18;
   save(screenshots, camera, 3);
   EXPECT_EQ(out.find("--angles-before"), std::string::npos) << "only the offset moved";
@@ -183,7 +233,7 @@ TEST_F(ScreenshotsInGl, TheCommandNamesTheAnglesOfTheFrameBeforeWhereTheyDiffer)
 
 TEST_F(ScreenshotsInGl, ItLeavesThePixelStoreAsItWas) {
   glPixelStorei(GL_PACK_ALIGNMENT, 8);
-  Screenshots screenshots(Seed);
+  Screenshots screenshots(Seed, "city-snapshot");
   save(screenshots);
   GLint alignment = 0;
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
@@ -192,7 +242,7 @@ TEST_F(ScreenshotsInGl, ItLeavesThePixelStoreAsItWas) {
 }
 
 TEST_F(ScreenshotsInGl, NothingIsSavedUnlessAskedForAndOnlyOncePerAsking) {
-  Screenshots screenshots(Seed);
+  Screenshots screenshots(Seed, "city-snapshot");
   ::testing::internal::CaptureStdout();
   screenshots.frameDrawn({}, 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -209,7 +259,7 @@ TEST_F(ScreenshotsInGl, EachTakesTheFirstFreeNumberAndNoFileIsTouched) {
   { std::ofstream("opengl-sample-7-2.png") << "mine"; }
   // A link that names nothing is a name taken too: nothing is made through it.
   fs::create_symlink("nowhere.png", "opengl-sample-7-4.png");
-  Screenshots screenshots(Seed);
+  Screenshots screenshots(Seed, "city-snapshot");
   for (const char* expected :
        {"opengl-sample-7-1.png\n", "opengl-sample-7-3.png\n", "opengl-sample-7-5.png\n"}) {
     save(screenshots);
@@ -225,7 +275,7 @@ TEST_F(ScreenshotsInGl, EachTakesTheFirstFreeNumberAndNoFileIsTouched) {
 TEST_F(ScreenshotsInGl, AFolderThatCannotTakeTheFileGivesOneLineAndTheRunGoesOn) {
   // The current folder is gone: no file can be made in it.
   ASSERT_EQ(rmdir(scratch.path().c_str()), 0);
-  Screenshots screenshots(Seed);
+  Screenshots screenshots(Seed, "city-snapshot");
   save(screenshots);
   EXPECT_EQ(out, "");
   // One line, whatever reason the system gives.

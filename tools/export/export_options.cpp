@@ -58,7 +58,8 @@ ExportOptions parseExportOptions(int argc, const char* const* argv) {
 
 std::string usageText() {
   return "usage: city-export --out FILE.gltf|FILE.glb [--seed N]\n"
-         "Generates the city of a seed offscreen and writes it as a glTF 2.0 asset:\n"
+         "Generates the city of a seed in memory (no GL, no display needed) and writes\n"
+         "it as a glTF 2.0 asset:\n"
          "every building a mesh, its painted colour and normal textures as PNG.\n"
          "  --seed N              seed of the city (default: the current time, printed)\n"
          "  --out FILE.gltf       one JSON file, binary data embedded (base64)\n"

@@ -5,6 +5,7 @@
 
 #include "app/camera_keys.h"
 #include "app/key_table.h"
+#include "app/screenshot.h"
 #include "city/city.h"
 #include "common/tool_main.h"
 #include "render/camera.h"
@@ -77,7 +78,8 @@ Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
     placeCamera(camera, options);
     holdKeys(camera, options.keys);
     const Camera before = cameraBefore(camera, options);
-    for (uint32_t frame = 0; frame < options.frames; ++frame) {
+    // What K frames leave for the picture, one frame leaves too.
+    for (uint64_t frame = 0; frame < framesThatShow(options.frames); ++frame) {
       drawFrame(city, before);
       window->swapBuffers();
     }

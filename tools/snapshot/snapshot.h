@@ -8,8 +8,8 @@ namespace snapshot {
 
 // Generates the city of `seed` offscreen and draws what the options ask for:
 // the progress screen, or the camera placed, the held keys applied pass by
-// pass, `frames` frames (turned to anglesBefore, if given) and then the frame
-// that is returned.
+// pass, the frames before (turned to anglesBefore, if given; one stands for
+// any number, see framesThatShow) and then the frame that is returned.
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed);
 
 }  // namespace snapshot

@@ -115,7 +115,8 @@ SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv) {
 
 std::string usageText() {
   return "usage: city-snapshot --out FILE.png [options]\n"
-         "Generates the city of a seed offscreen and writes one picture of it as PNG.\n"
+         "Generates the city of a seed, draws it in an offscreen GL context (no display\n"
+         "needed) and writes one picture of it as PNG.\n"
          "  --seed N          seed of the city (default: the current time, printed)\n"
          "  --out FILE.png    the picture to write (required); - writes it to\n"
          "                    standard output, which must not be a terminal\n"
@@ -124,13 +125,17 @@ std::string usageText() {
          "  --angles X,Y,Z    camera angles (default 0,0,0)\n"
          "  --keys K:N,...    then hold camera keys K for N passes each, in turn;\n"
          "                    letters written together are held together (WL:30)\n"
-         "  --frames K        draw K frames before the picture (default 0)\n"
+         "  --frames K        the picture after K frames of flight (default 0)\n"
          "  --angles-before X,Y,Z\n"
          "                    the angles of those K frames (default: the picture's);\n"
          "                    the centre point shows the view of the frame before it\n"
          "  --progress F      the progress screen at fraction F (0 to 1) instead\n"
          "  -h, --help        this text\n"
          "  --version         the program's name and version\n"
+         "The frames before change only the centre marker: it is lit with the state the\n"
+         "frame before left (the last building's texture, normal and eye direction), its\n"
+         "colour depending on the seed and the view. Every K from 1 up gives the\n"
+         "picture of K = 1, and one frame is drawn for it.\n"
          + std::string(tool::FilesText) +
          "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
          "refused file, no offscreen GL or out of memory; 128+N stopped by signal N,\n"

@@ -113,7 +113,7 @@ std::string descriptorTarget(pid_t pid, int descriptor) {
 
 TEST_F(ToolSafety, StartedWithoutStandardDescriptorsItHoldsThemWithDevNull) {
   Command command =
-      toolCommand(Snapshot, {"--seed", "1", "--size", "8x8", "--frames", "4294967295", "--out", inFolder("city.png")});
+      toolCommand(Snapshot, {"--seed", "1", "--size", "8x8", "--keys", EndlessKeyHold, "--out", inFolder("city.png")});
   command.standardInput = command.standardOutput = command.standardError = StreamSetup::closed();
   Process tool(command);
   // The tool holds them from its first instruction of main on; the

@@ -38,6 +38,10 @@ inline const Tool Export{"export", "city-export", EXPORT_TOOL, ".glb", {"--seed"
 inline const Tool BothTools[] = {Snapshot, Export};
 
 inline void PrintTo(const Tool& tool, std::ostream* out) { *out << tool.name; }
+
+// city-snapshot's --keys for a run that goes on for minutes after the city
+// is made, until a signal ends it: about a minute per 4294967295 passes.
+inline const char* const EndlessKeyHold = "W:4294967295,S:4294967295,W:4294967295,S:4294967295";
 inline std::string labelOf(const ::testing::TestParamInfo<Tool>& info) { return info.param.label; }
 
 inline std::vector<std::string> with(std::vector<std::string> first,

@@ -42,8 +42,8 @@ struct Moment {
 const Moment AtOnce{"AtOnce", "surface:1"};
 // Well inside the generation: the city has two surfaces a building.
 const Moment Generating{"Generating", "surface:100"};
-// The picture run draws its frames after generating, one after another.
-const Moment DrawingFrames{"DrawingFrames", "frame:3"};
+// The picture run draws a frame before its picture, after generating.
+const Moment DrawingFrames{"DrawingFrames", "frame:1"};
 // The export encodes its textures after generating.
 const Moment Encoding{"Encoding", "encoding"};
 
@@ -56,9 +56,9 @@ struct StopCase {
   int signal;
 };
 
-// The picture run draws 4294967295 frames (280 days) after generating. The
-// export ends on its own after generating and encoding.
-const std::vector<std::string> EndlessFrames = {"--size", "64x48", "--frames", "4294967295", "--out", "@"};
+// The picture run after a flight of any length: one frame, then the picture.
+// The export ends on its own after generating and encoding.
+const std::vector<std::string> PictureRun = {"--size", "64x48", "--frames", "4294967295", "--out", "@"};
 const std::vector<std::string> ExportRun = {"--out", "@"};
 
 std::vector<StopCase> stopCases() {
@@ -67,7 +67,7 @@ std::vector<StopCase> stopCases() {
   for (const auto& [signalName, signal] : signals) {
     for (const Moment& moment : {AtOnce, Generating, DrawingFrames}) {
       cases.push_back({std::string("snapshot") + signalName + moment.name, Snapshot, SNAPSHOT_STOP_POINTS,
-                       EndlessFrames, moment, signal});
+                       PictureRun, moment, signal});
     }
     for (const Moment& moment : {AtOnce, Generating, Encoding}) {
       cases.push_back({std::string("export") + signalName + moment.name, Export, EXPORT_STOP_POINTS, ExportRun,
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, SignalAsAFileAppears, ::testing::ValuesIn(Kill
                          [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
 TEST_F(ToolSafety, ASignalIgnoredAtTheStartStaysIgnoredAsForAnyBackgroundJob) {
-  Command command = toolCommand(Snapshot, {"--size", "8x8", "--frames", "4294967295", "--out", inFolder("city.png")});
+  Command command = toolCommand(Snapshot, {"--size", "8x8", "--keys", EndlessKeyHold, "--out", inFolder("city.png")});
   command.ignoredSignals = {SIGINT, SIGHUP};
   Process tool(command);
   ASSERT_TRUE(waitForSeed(tool, StartLimit));

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sstream>
+#include <exception>
+#include <ostream>
+#include <streambuf>
 #include <stdexcept>
+#include <system_error>
 
 #include "parallel/workers.h"
 #include "picture/png_encoding.h"
@@ -108,6 +111,9 @@ void addFace(FaceBatch& batch, const Float3 (&corners)[4], const Point2 (&uv)[4]
   }
 }
 
+// The size rounded up to where the next buffer view may start.
+size_t aligned(size_t size) { return (size + BufferAlignment - 1) / BufferAlignment * BufferAlignment; }
+
 uint8_t unitToByte(double encoded) {
   const double scaled = std::round(encoded * ByteMax);
   return static_cast<uint8_t>(scaled < 0 ? 0 : scaled > ByteMax ? ByteMax : scaled);
@@ -115,6 +121,36 @@ uint8_t unitToByte(double encoded) {
 
 // Where the model's binary data goes; each block is one buffer view.
 enum Block { PositionBlock, NormalBlock, TangentBlock, TexCoordBlock, IndexBlock, BlockCount };
+
+// An output stream whose bytes go straight into a string, which
+// std::ostringstream would copy once more at the end.
+class StringOutput : public std::streambuf {
+ public:
+  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) bytes_.push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    bytes_.append(data, static_cast<size_t>(size));
+    return size;
+  }
+
+ private:
+  std::string& bytes_;
+};
+
+// Room for the whole file, so that it is written without growing: the
+// buffer as it is (.glb) or as base64 (.gltf), and the JSON, which takes
+// some 11 % of the buffer's size compact and 19 % indented.
+size_t expectedFileSize(const tinygltf::Model& model, bool binary) {
+  size_t buffer = 0;
+  for (const tinygltf::Buffer& each : model.buffers) buffer += each.data.size();
+  const size_t data = binary ? buffer : (buffer + 2) / 3 * 4;
+  return data + buffer / (binary ? 8 : 4);
+}
 
 class ModelBuilder {
  public:
@@ -146,7 +182,10 @@ class ModelBuilder {
     model_.nodes.push_back(node);
   }
 
-  tinygltf::Model finish(const std::string& sceneName) {
+  // `pngs` are those of `encoded`, which must be the images the buildings
+  // added, in their order.
+  tinygltf::Model finish(const std::string& sceneName, const std::vector<TextureImage>& encoded,
+                         std::vector<std::string> pngs) {
     tinygltf::Node root;
     root.name = "city";
     for (size_t i = 0; i < model_.nodes.size(); ++i) root.children.push_back(static_cast<int>(i));
@@ -156,7 +195,8 @@ class ModelBuilder {
     scene.nodes.push_back(static_cast<int>(model_.nodes.size() - 1));
     model_.scenes.push_back(scene);
     model_.defaultScene = 0;
-    encodeImages();
+    checkEncoded(encoded);
+    pngs_ = std::move(pngs);
     layOutBuffer();
     return std::move(model_);
   }
@@ -174,7 +214,7 @@ class ModelBuilder {
     const size_t size = data.size() * sizeof(Element);
     bytes.resize(bytes.size() + size);
     std::memcpy(bytes.data() + accessor.byteOffset, data.data(), size);
-    bytes.resize((bytes.size() + BufferAlignment - 1) / BufferAlignment * BufferAlignment);
+    bytes.resize(aligned(bytes.size()));
     model_.accessors.push_back(accessor);
     return static_cast<int>(model_.accessors.size() - 1);
   }
@@ -241,15 +281,20 @@ class ModelBuilder {
     return static_cast<int>(model_.materials.size() - 1);
   }
 
-  void encodeImages() {
-    pngs_ = texturePngs(images_);
-    images_.clear();
+  void checkEncoded(const std::vector<TextureImage>& encoded) const {
+    const auto same = [](const TextureImage& a, const TextureImage& b) {
+      return a.surface == b.surface && a.plane == b.plane;
+    };
+    if (!std::equal(images_.begin(), images_.end(), encoded.begin(), encoded.end(), same)) {
+      throw std::logic_error("the PNGs were made for other images than the model's");
+    }
   }
 
   // One buffer: the non-empty vertex and index blocks, then the PNGs, each
   // a buffer view starting on a 4-byte boundary.
   void layOutBuffer() {
     tinygltf::Buffer buffer;
+    buffer.data.reserve(bufferSize());
     int viewOfBlock[BlockCount];
     const int blockTarget[BlockCount] = {
         TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_TARGET_ARRAY_BUFFER, TINYGLTF_TARGET_ARRAY_BUFFER,
@@ -276,6 +321,15 @@ class ModelBuilder {
     model_.buffers.push_back(buffer);
   }
 
+  // Every block and PNG, each rounded up to the alignment: the buffer
+  // grows once.
+  size_t bufferSize() const {
+    size_t size = 0;
+    for (const std::vector<uint8_t>& block : blocks_) size += aligned(block.size());
+    for (const std::string& png : pngs_) size += aligned(png.size());
+    return size;
+  }
+
   template <typename Bytes>
   int appendView(tinygltf::Buffer& buffer, const Bytes& bytes) {
     tinygltf::BufferView view;
@@ -283,15 +337,14 @@ class ModelBuilder {
     view.byteOffset = buffer.data.size();
     view.byteLength = bytes.size();
     buffer.data.insert(buffer.data.end(), bytes.begin(), bytes.end());
-    buffer.data.resize((buffer.data.size() + BufferAlignment - 1) / BufferAlignment *
-                       BufferAlignment);
+    buffer.data.resize(aligned(buffer.data.size()));
     model_.bufferViews.push_back(view);
     return static_cast<int>(model_.bufferViews.size() - 1);
   }
 
   tinygltf::Model model_;
   std::vector<uint8_t> blocks_[BlockCount];
-  // The images in order, as their planes and then as encoded.
+  // What each image shows, in the images' order, and its PNG.
   std::vector<TextureImage> images_;
   std::vector<std::string> pngs_;
 };
@@ -371,6 +424,24 @@ std::vector<uint8_t> normalImage(const SurfaceTexture& texture) {
   return pixels;
 }
 
+std::array<TextureImage, 4> textureImagesOf(const Building& building) {
+  const SurfaceTexture& cap = *building.capTexture;
+  const SurfaceTexture& side = *building.sideTexture;
+  return {{{&cap, TexturePlane::Colour},
+           {&cap, TexturePlane::Normal},
+           {&side, TexturePlane::Colour},
+           {&side, TexturePlane::Normal}}};
+}
+
+std::vector<TextureImage> textureImagesOf(const Buildings& buildings) {
+  std::vector<TextureImage> images;
+  images.reserve(buildings.size() * 4);
+  for (const auto& building : buildings) {
+    for (const TextureImage& image : textureImagesOf(*building)) images.push_back(image);
+  }
+  return images;
+}
+
 std::string texturePng(const TextureImage& image) {
   const bool colour = image.plane == TexturePlane::Colour;
   const std::vector<uint8_t> pixels =
@@ -387,20 +458,46 @@ std::vector<std::string> texturePngs(const std::vector<TextureImage>& images) {
 }
 
 tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName) {
+  const std::vector<TextureImage> images = textureImagesOf(buildings);
+  // The PNGs depend on the planes alone: they are made on every core while
+  // this thread builds the meshes, which need only the images' numbers.
+  std::vector<std::string> pngs;
+  std::exception_ptr encodingFailure;
+  const auto encodeAll = [&] {
+    try {
+      pngs = texturePngs(images);
+    } catch (...) {
+      encodingFailure = std::current_exception();
+    }
+  };
   ModelBuilder builder;
-  for (size_t i = 0; i < buildings.size(); ++i) builder.addBuilding(*buildings[i], i);
-  return builder.finish(sceneName);
+  {
+    WorkerThreads encoding;
+    try {
+      encoding.start("png-encoding", encodeAll);
+    } catch (const std::system_error&) {
+      encodeAll();
+    }
+    for (size_t i = 0; i < buildings.size(); ++i) builder.addBuilding(*buildings[i], i);
+  }
+  if (encodingFailure) std::rethrow_exception(encodingFailure);
+  return builder.finish(sceneName, images, std::move(pngs));
 }
 
 std::string serialise(const tinygltf::Model& model, GltfFormat format) {
-  tinygltf::TinyGLTF writer;
-  std::ostringstream bytes;
   const bool binary = format == GltfFormat::Binary;
+  std::string bytes;
+  bytes.reserve(expectedFileSize(model, binary));
+  StringOutput output(bytes);
+  std::ostream stream(&output);
+  // Running out of memory there is std::bad_alloc, not a file cut short.
+  stream.exceptions(std::ios::badbit);
+  tinygltf::TinyGLTF writer;
   // The text form is indented for people who read it; the binary one is not.
-  if (!writer.WriteGltfSceneToStream(&model, bytes, !binary, binary)) {
+  if (!writer.WriteGltfSceneToStream(&model, stream, !binary, binary) || !stream) {
     throw std::runtime_error("tinygltf could not write the model");
   }
-  return bytes.str();
+  return bytes;
 }
 
 }  // namespace exporter

@@ -7,6 +7,7 @@
 // Axes: the city stands on the x-y plane with +z up; glTF is +y up. The
 // coordinates are converted, (x, y, z) -> (x, z, -y), a rotation, so no
 // value is rounded and the winding keeps its sense. No node has a transform.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ struct TextureImage {
   const SurfaceTexture* surface;
   TexturePlane plane;
 };
+
+// A building's four images in the model's order: cap colour and normal,
+// then side colour and normal.
+std::array<TextureImage, 4> textureImagesOf(const Building& building);
+// Every building's, in the model's order.
+std::vector<TextureImage> textureImagesOf(const Buildings& buildings);
 
 // The image's PNG as the model holds it: the plane's pixels (colourImage or
 // normalImage) encoded losslessly with the model's PNG settings.

@@ -15,13 +15,14 @@
 //   city-export end to end                    vs  generation + encoding
 //
 // The GL runs on SDL's offscreen driver (llvmpipe), the demo's set-up
-// without a display server. Run it as it is for all cores, and under
-// `taskset -c 0,1` with LP_NUM_THREADS=2 for two: the phases inherit both.
+// without a display server. Mesa's shader cache is the benchmark's own
+// (bench/support/shader_cache.h): emptied first for one cold first frame,
+// a user's first launch, and warm for every figure after it. Run it as it
+// is for all cores, and under `taskset -c 0,1` with LP_NUM_THREADS=2 for
+// two: the phases inherit both.
 //
 //   bench_startup [--runs N]
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,11 +48,19 @@
 #include "render/offscreen_context.h"
 #include "render/progress.h"
 #include "render/surface_upload.h"
+#include "support/phases.h"
+#include "support/shader_cache.h"
 #include "texture/surface_texture.h"
 
-extern char** environ;
-
 namespace {
+
+using bench::Figures;
+using bench::median;
+using bench::medianOf;
+using bench::report;
+using bench::runPhaseProcess;
+using bench::runProcess;
+using bench::wallNow;
 
 constexpr uint32_t Seed = 25;
 constexpr int Width = 800;
@@ -66,7 +75,6 @@ double clockSeconds(clockid_t clock) {
   clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
-double wallNow() { return clockSeconds(CLOCK_MONOTONIC); }
 // Every thread of the process, the generation's painters included.
 double cpuNow() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
@@ -79,8 +87,6 @@ double statusMiB(const std::string& field) {
   throw std::runtime_error("no " + field + " in /proc/self/status");
 }
 double residentMiB() { return statusMiB("VmRSS"); }
-
-void report(const char* name, double value) { std::printf("%s %.6f\n", name, value); }
 
 std::unique_ptr<platform::Window> openContext() {
   std::unique_ptr<platform::Window> window = openOffscreenContext(Width, Height);
@@ -215,14 +221,7 @@ void generatorPhase(double) {
 // The export's 2,208 PNGs, made from the planes as the export makes them.
 void encodingPhase(double) {
   const City city(Seed, nobody);
-  std::vector<exporter::TextureImage> images;
-  for (const auto& building : city.buildings) {
-    for (const SurfaceTexture* surface :
-         {building->capTexture.get(), building->sideTexture.get()}) {
-      images.push_back({surface, exporter::TexturePlane::Colour});
-      images.push_back({surface, exporter::TexturePlane::Normal});
-    }
-  }
+  const std::vector<exporter::TextureImage> images = exporter::textureImagesOf(city.buildings);
   const double begin = wallNow();
   const std::vector<std::string> pngs = exporter::texturePngs(images);
   report("encoding_s", wallNow() - begin);
@@ -247,81 +246,6 @@ int runPhase(const std::string& phase, double start) {
 
 // ---- The driver.
 
-using Figures = std::map<std::string, double>;
-
-// Runs a program to its end; its "name value" lines, and the wall time
-// from just before the start to the end as "elapsed_s".
-Figures runProcess(std::vector<std::string> arguments) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const double start = wallNow();
-  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  if (failed != 0) throw std::runtime_error("cannot start " + arguments[0]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  const double end = wallNow();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error(arguments[0] + " " + (arguments.size() > 1 ? arguments[1] : "") +
-                             " failed");
-  }
-  Figures figures;
-  figures["elapsed_s"] = end - start;
-  char name[64];
-  double value = 0;
-  for (const char* line = output.c_str(); std::sscanf(line, "%63s %lf", name, &value) == 2;) {
-    figures[name] = value;
-    line = std::strchr(line, '\n');
-    if (!line) break;
-    ++line;
-  }
-  return figures;
-}
-
-std::string selfPath() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) throw std::runtime_error("cannot read /proc/self/exe");
-  return std::string(path, static_cast<size_t>(length));
-}
-
-// The start time travels as text, exact to the nanosecond.
-Figures runPhaseProcess(const std::string& phase) {
-  char start[64];
-  std::snprintf(start, sizeof start, "%.9f", wallNow());
-  return runProcess({selfPath(), "--phase", phase, start});
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The median of each figure over `runs` processes of the phase.
-Figures medianOf(const std::string& phase, int runs) {
-  std::map<std::string, std::vector<double>> all;
-  for (int run = 0; run < runs; ++run) {
-    for (const auto& [name, value] : runPhaseProcess(phase)) all[name].push_back(value);
-  }
-  Figures medians;
-  for (const auto& [name, values] : all) medians[name] = median(values);
-  return medians;
-}
-
 double exportSeconds(int runs) {
   std::vector<double> times;
   const std::string out = "/tmp/bench-startup-" + std::to_string(getpid()) + ".glb";
@@ -339,6 +263,10 @@ void row(const char* what, double value, const char* unit, const char* floorName
 }
 
 int drive(int runs) {
+  // A user's first launch: Mesa's shader cache empty, every shader compiled
+  // by LLVM. Every later process finds them in the cache.
+  bench::emptyShaderCache();
+  const Figures cold = runPhaseProcess("first-frame");
   const Figures context = medianOf("context", runs);
   const Figures uploads = medianOf("uploads", runs);
   const Figures progress = medianOf("progress", runs);
@@ -355,11 +283,13 @@ int drive(int runs) {
 
   const double frameFloor = context.at("context_s") + uploads.at("uploads_s") +
                             progress.at("progress_s") + frame.at("frame_s");
-  std::printf("workers %u, medians of %d processes each, seed %u\n\n", availableWorkers(), runs,
-              Seed);
+  std::printf("workers %u, medians of %d processes each, seed %u; Mesa's shader cache in %s\n\n",
+              availableWorkers(), runs, Seed, bench::shaderCacheFolder().c_str());
   std::printf("| figure | measured | floor | floor value | ratio |\n|---|---|---|---|---|\n");
   row("first city frame from process start", first.at("first_frame_s"), "s",
       "context + uploads + progress screens + frame", frameFloor);
+  row("  the same, shader cache cold (a first launch, one process)", cold.at("first_frame_s"),
+      "s", "the same floor (cache warm)", frameFloor);
   row("  the same, one worker (planes released)", firstOne.at("first_frame_s"), "s",
       "the same floor", frameFloor);
   row("  the same, one worker, planes kept (as before)", before.at("first_frame_s"), "s",

@@ -37,5 +37,35 @@ inline PackedColour adjustColour(PackedColour colour, int8_t amount, ChannelMask
   return result;
 }
 
-// An opaque colour of the family: 4 draws, 7 for Grey.
+// adjustColour(colour, amount, AllChannels), prepared once for the many
+// texels a bump group shifts by the same amount and applied to all three
+// bytes at once. Each byte saturates on its own, no carry crossing into the
+// next, and alpha is kept. Lowering x by y is raising 255 - x by y, capped
+// at 255, and taking 255 minus that again: so one saturating addition
+// serves both signs, the bytes flipped before and after for a negative one.
+class ColourShift {
+ public:
+  explicit ColourShift(int8_t amount)
+      : flip(amount < 0 ? ColourBytes : 0u),
+        step(static_cast<uint32_t>(amount < 0 ? -amount : amount) * EachChannel) {}
+
+  PackedColour applyTo(PackedColour colour) const {
+    const uint32_t x = colour ^ flip;
+    const uint32_t low = (x & LowBits) + (step & LowBits);
+    const uint32_t sum = low ^ ((x ^ step) & HighBits);
+    const uint32_t carry = ((x & step) | (low & (x | step))) & HighBits;
+    const uint32_t saturated = sum | ((carry >> 7) * 0xFFu);
+    return (colour & ~ColourBytes) | ((saturated ^ flip) & ColourBytes);
+  }
+
+ private:
+  static constexpr uint32_t ColourBytes = 0x00FFFFFFu;
+  static constexpr uint32_t LowBits = 0x007F7F7Fu;
+  static constexpr uint32_t HighBits = 0x00808080u;
+  static constexpr uint32_t EachChannel = 0x00010101u;
+  uint32_t flip;
+  uint32_t step;
+};
+
+// An opaque colour of the family: 4 picks, 7 for Grey.
 PackedColour randomPaletteColour(PaletteKind kind, RandomGenerator& random);

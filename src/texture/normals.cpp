@@ -12,20 +12,30 @@ float encodeComponent(float component) {
   return static_cast<float>(component * 0.5 + 0.5);
 }
 
+// The normal of the surface spanned by (1, 0, dx) and (0, 1, dy), their
+// cross product (-dx, -dy, 1) written out: the products with 0 and 1 that a
+// general cross product makes would change nothing but the sign of a zero,
+// which the encoding's + 0.5 drops.
+inline Float3 encodedNormal(float dx, float dy) {
+  Float3 v{-dx, -dy, 1.0f};
+  normalize(v);
+  return Float3{encodeComponent(v.x), encodeComponent(v.y), encodeComponent(v.z)};
+}
+
 }  // namespace
 
 void SurfaceTexture::deriveNormals() {
+  const float* const heights = planes->height;
+  Float3* const normals = planes->normal;
   for (int y = 0; y < TextureSize; ++y) {
-    const int below = (y + 1) % TextureSize;
+    const float* const row = heights + texelIndex(0, y);
+    const float* const rowBelow = heights + texelIndex(0, (y + 1) % TextureSize);
     for (int x = 0; x < TextureSize; ++x) {
       const int right = (x + 1) % TextureSize;
-      const double here = planes->height[texelIndex(x, y)];
-      const float dx = static_cast<float>(planes->height[texelIndex(right, y)] - here);
-      const float dy = static_cast<float>(planes->height[texelIndex(x, below)] - here);
-      Float3 v = cross(Float3{1.0f, 0.0f, dx}, Float3{0.0f, 1.0f, dy});
-      normalize(v);
-      planes->normal[texelIndex(x, y)] =
-          Float3{encodeComponent(v.x), encodeComponent(v.y), encodeComponent(v.z)};
+      const double here = row[x];
+      const float dx = static_cast<float>(row[right] - here);
+      const float dy = static_cast<float>(rowBelow[x] - here);
+      normals[texelIndex(x, y)] = encodedNormal(dx, dy);
     }
   }
 }

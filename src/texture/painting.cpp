@@ -6,16 +6,16 @@ namespace {
 
 constexpr unsigned Size = TextureSize;
 
-unsigned texelIndex(unsigned x, unsigned y) { return y * Size + x; }
+inline unsigned texelIndex(unsigned x, unsigned y) { return y * Size + x; }
 
-bool inside(unsigned coordinate) { return coordinate < Size; }
+inline bool inside(unsigned coordinate) { return coordinate < Size; }
 
 // Neighbours wrap around the edges: after 63 comes 0, before 0 comes 63.
-unsigned nextWrapped(unsigned coordinate) { return (coordinate + 1) % Size; }
-unsigned previousWrapped(unsigned coordinate) { return (coordinate + Size - 1) % Size; }
+inline unsigned nextWrapped(unsigned coordinate) { return (coordinate + 1) % Size; }
+inline unsigned previousWrapped(unsigned coordinate) { return (coordinate + Size - 1) % Size; }
 
-void addHeight(float& stored, float height) {
-  stored = static_cast<float>(static_cast<double>(stored) + height);
+inline void addHeight(float& stored, double height) {
+  stored = static_cast<float>(stored + height);
 }
 
 // A scatter group's amount is a signed byte; saturate rather than wrap, so a
@@ -62,21 +62,52 @@ void SurfaceTexture::setTexel(uint8_t x, uint8_t y, PackedColour colour, float h
   planes->height[texelIndex(x, y)] = height;
 }
 
+namespace {
+
+// The scatter's inner loop: a bump group is five bumps and 25 height
+// additions, over two million groups for a city, so nothing below is a call
+// and every wrapped neighbour is worked out once per group. Each addition is
+// still rounded to float where it falls, in the order the public primitives
+// make them. Columns are x, rows are offsets y * Size.
+struct Around {
+  unsigned column, right, left;
+  unsigned row, below, above;
+};
+
+[[gnu::always_inline]] inline void raiseAround(float* heights, const Around& at, double height,
+                                               double half) {
+  addHeight(heights[at.row + at.column], height);
+  addHeight(heights[at.row + at.right], half);
+  addHeight(heights[at.row + at.left], half);
+  addHeight(heights[at.below + at.column], half);
+  addHeight(heights[at.above + at.column], half);
+}
+
+[[gnu::always_inline]] inline void bumpAround(SurfacePlanes& planes, const Around& at,
+                                              const ColourShift& shift, double height,
+                                              double half) {
+  PackedColour& texel = planes.colour[at.row + at.column];
+  texel = shift.applyTo(texel);
+  raiseAround(planes.height, at, height, half);
+}
+
+Around around(unsigned x, unsigned y) {
+  return {x, nextWrapped(x), previousWrapped(x),
+          y * Size, nextWrapped(y) * Size, previousWrapped(y) * Size};
+}
+
+double halfOf(float height) { return static_cast<float>(height / 2.0); }
+
+}  // namespace
+
 void SurfaceTexture::bump(uint8_t x, uint8_t y, int8_t amount, float height) {
   if (!inside(x) || !inside(y)) return;
-  PackedColour& texel = planes->colour[texelIndex(x, y)];
-  texel = adjustColour(texel, amount, AllChannels);
-  raise(x, y, height);
+  bumpAround(*planes, around(x, y), ColourShift(amount), height, halfOf(height));
 }
 
 void SurfaceTexture::raise(uint8_t x, uint8_t y, float height) {
   if (!inside(x) || !inside(y)) return;
-  const float half = static_cast<float>(height / 2.0);
-  addHeight(planes->height[texelIndex(x, y)], height);
-  addHeight(planes->height[texelIndex(nextWrapped(x), y)], half);
-  addHeight(planes->height[texelIndex(previousWrapped(x), y)], half);
-  addHeight(planes->height[texelIndex(x, nextWrapped(y))], half);
-  addHeight(planes->height[texelIndex(x, previousWrapped(y))], half);
+  raiseAround(planes->height, around(x, y), height, halfOf(height));
 }
 
 void SurfaceTexture::paintRow(uint8_t y, uint8_t x0, uint8_t x1, PackedColour colour,
@@ -105,13 +136,25 @@ void SurfaceTexture::bumpGroup(uint8_t x, uint8_t y, int8_t amount, float height
   if (!inside(x) || !inside(y)) return;
   // The ring is bumped one texel after another: the heights are rounded
   // after every addition, exactly as they fall.
-  const int8_t ringAmount = static_cast<int8_t>(amount / 2);
+  const ColourShift centreShift(amount);
+  const ColourShift ringShift(static_cast<int8_t>(amount / 2));
   const float ringHeight = static_cast<float>(height / 2.0);
-  bump(x, y, amount, height);
-  bump(nextWrapped(x), y, ringAmount, ringHeight);
-  bump(previousWrapped(x), y, ringAmount, ringHeight);
-  bump(x, nextWrapped(y), ringAmount, ringHeight);
-  bump(x, previousWrapped(y), ringAmount, ringHeight);
+  const double ringHalf = halfOf(ringHeight);
+  const Around centre = around(x, y);
+  const Around right = {centre.right, nextWrapped(centre.right), x,
+                        centre.row, centre.below, centre.above};
+  const Around left = {centre.left, x, previousWrapped(centre.left),
+                       centre.row, centre.below, centre.above};
+  const Around below = {x, centre.right, centre.left,
+                        centre.below, nextWrapped(nextWrapped(y)) * Size, centre.row};
+  const Around above = {x, centre.right, centre.left,
+                        centre.above, centre.row, previousWrapped(previousWrapped(y)) * Size};
+  SurfacePlanes& p = *planes;
+  bumpAround(p, centre, centreShift, height, ringHeight);
+  bumpAround(p, right, ringShift, ringHeight, ringHalf);
+  bumpAround(p, left, ringShift, ringHeight, ringHalf);
+  bumpAround(p, below, ringShift, ringHeight, ringHalf);
+  bumpAround(p, above, ringShift, ringHeight, ringHalf);
 }
 
 template <typename Canvas>

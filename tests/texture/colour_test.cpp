@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "support/draws.h"
@@ -48,6 +49,35 @@ TEST(AdjustColour, AddsAndClampsTheNamedChannels) {
     EXPECT_EQ(adjustColour(c.in, static_cast<int8_t>(c.amount), c.channels), c.expected)
         << "amount " << c.amount << " channels " << int(c.channels);
   }
+}
+
+// The scatter's shift works on all three bytes at once; byte by byte it
+// must be adjustColour. The bytes are independent (no carry crosses), so
+// every value at every channel, beside neighbours that sit at the edges of
+// the range or in the middle, with every amount, covers it.
+TEST(ColourShift, IsAdjustColourOfAllChannelsForEveryByteAndAmount) {
+  const PackedColour neighbours[] = {0x00000000u, 0xFFFFFFFFu, 0x80808080u, 0x7F7F7F7Fu,
+                                     0x12345678u};
+  int mismatches = 0;
+  for (int amount = INT8_MIN; amount <= INT8_MAX; ++amount) {
+    const ColourShift shift(static_cast<int8_t>(amount));
+    for (int index = 0; index < 3; ++index) {
+      for (int value = 0; value <= ChannelMax; ++value) {
+        for (PackedColour around : neighbours) {
+          const int shift8 = 8 * index;
+          const PackedColour colour =
+              (around & ~(0xFFu << shift8)) | static_cast<PackedColour>(value) << shift8;
+          const PackedColour expected =
+              adjustColour(colour, static_cast<int8_t>(amount), AllChannels);
+          if (shift.applyTo(colour) != expected && ++mismatches <= 5) {
+            ADD_FAILURE() << std::hex << "colour 0x" << colour << std::dec << " amount "
+                          << amount;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 struct PaletteRange {

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <ostream>
 #include <streambuf>
 #include <stdexcept>
-#include <system_error>
 
-#include "parallel/workers.h"
+#include "export/texture_encoder.h"
 #include "picture/png_encoding.h"
 
 namespace exporter {
@@ -452,36 +450,23 @@ std::string texturePng(const TextureImage& image) {
 }
 
 std::vector<std::string> texturePngs(const std::vector<TextureImage>& images) {
-  std::vector<std::string> pngs(images.size());
-  parallelFor(images.size(), availableWorkers(), [&](size_t i) { pngs[i] = texturePng(images[i]); });
-  return pngs;
+  TextureEncoder encoder;
+  for (const TextureImage& image : images) encoder.add(image);
+  return encoder.finish().pngs;
 }
 
 tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName) {
-  const std::vector<TextureImage> images = textureImagesOf(buildings);
-  // The PNGs depend on the planes alone: they are made on every core while
-  // this thread builds the meshes, which need only the images' numbers.
-  std::vector<std::string> pngs;
-  std::exception_ptr encodingFailure;
-  const auto encodeAll = [&] {
-    try {
-      pngs = texturePngs(images);
-    } catch (...) {
-      encodingFailure = std::current_exception();
-    }
-  };
+  TextureEncoder encoder;
+  for (const auto& building : buildings) encoder.buildingMade(*building);
+  return cityModel(buildings, sceneName, encoder);
+}
+
+tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName,
+                          TextureEncoder& encoder) {
   ModelBuilder builder;
-  {
-    WorkerThreads encoding;
-    try {
-      encoding.start("png-encoding", encodeAll);
-    } catch (const std::system_error&) {
-      encodeAll();
-    }
-    for (size_t i = 0; i < buildings.size(); ++i) builder.addBuilding(*buildings[i], i);
-  }
-  if (encodingFailure) std::rethrow_exception(encodingFailure);
-  return builder.finish(sceneName, images, std::move(pngs));
+  for (size_t i = 0; i < buildings.size(); ++i) builder.addBuilding(*buildings[i], i);
+  EncodedImages encoded = encoder.finish();
+  return builder.finish(sceneName, encoded.images, std::move(encoded.pngs));
 }
 
 std::string serialise(const tinygltf::Model& model, GltfFormat format) {

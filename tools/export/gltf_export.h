@@ -93,12 +93,19 @@ std::vector<TextureImage> textureImagesOf(const Buildings& buildings);
 std::string texturePng(const TextureImage& image);
 
 // Every image's PNG, in order. Each depends on its plane alone, so all of
-// them are made at once on every core, the pixels on the thread that
-// encodes them.
+// them are made at once on every core (TextureEncoder), the pixels on the
+// thread that encodes them.
 std::vector<std::string> texturePngs(const std::vector<TextureImage>& images);
+
+class TextureEncoder;
 
 // The whole model. The scene takes `sceneName`.
 tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName);
+// The same, its meshes built while the encoder finishes the PNGs of the
+// buildings' images, which it must have been given in the buildings' order
+// (as the generation of the buildings gives them).
+tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName,
+                          TextureEncoder& encoder);
 
 // The model as the bytes of a .gltf or a .glb file. Throws
 // std::runtime_error when tinygltf cannot write it.

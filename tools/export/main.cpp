@@ -10,6 +10,7 @@
 #include "common/tool_main.h"
 #include "export/export_options.h"
 #include "export/gltf_export.h"
+#include "export/texture_encoder.h"
 #include "system/output_file.h"
 
 namespace {
@@ -32,10 +33,11 @@ int run(int argc, char** argv) {
   // Before the city is generated, not after.
   sys::checkOutputTarget(options.out);
   const uint32_t seed = tool::seedOrClock(options.seed);
-  GenerationObserver nobodyWatching;
-  generatedCity = new City(seed, nobodyWatching);
-  const tinygltf::Model model =
-      exporter::cityModel(generatedCity->buildings, "city of seed " + std::to_string(seed));
+  // Each building's textures are encoded while the rest of the city is made.
+  exporter::TextureEncoder encoder(exporter::EncodingPriority::BelowGeneration);
+  generatedCity = new City(seed, encoder);
+  const tinygltf::Model model = exporter::cityModel(
+      generatedCity->buildings, "city of seed " + std::to_string(seed), encoder);
   tool::writeOutputFile(options.out, exporter::serialise(model, options.format));
   return 0;
 }

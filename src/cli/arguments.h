@@ -23,7 +23,7 @@ class UsageError : public std::runtime_error {
 constexpr int UsageExitCode = 2;
 
 // Largest picture side a tool accepts, in pixels.
-constexpr int MaxImageSide = 8192;
+constexpr int MaxImageSide = 16384;
 
 struct ImageSize {
   int width = 0;

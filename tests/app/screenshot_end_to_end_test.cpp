@@ -40,10 +40,22 @@ std::vector<std::string> wordsOf(const std::string& line) {
   }
 }
 
-class ScreenshotOnXvfb : public ::testing::Test {
+// Where the demo runs: its window on a usual screen, or fullscreen on a
+// desktop wider than 8192 pixels (city-snapshot once took no larger size).
+struct Desktop {
+  const char* name;
+  const char* screen;
+  std::vector<std::string> arguments;
+};
+void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
+const Desktop Desktops[] = {{"Window", "1024x768x24", {}},
+                            {"FullscreenWiderThan8192", "9000x1200x24", {"--fullscreen"}}};
+
+class ScreenshotOnXvfb : public ::testing::TestWithParam<Desktop> {
  protected:
   void SetUp() override {
     test_support::DemoLaunch launch;
+    launch.arguments = GetParam().arguments;
     launch.workingDirectory = scratch.path().string();
     x.start(launch);
     ASSERT_TRUE(x.waitForWindow());
@@ -108,11 +120,11 @@ class ScreenshotOnXvfb : public ::testing::Test {
   }
 
   test_support::ScratchFolder scratch{"screenshot-e2e"};
-  test_support::DemoUnderXvfb x;
+  test_support::DemoUnderXvfb x{GetParam().screen};
   test_support::XDriver& driver = x.driver();
 };
 
-TEST_F(ScreenshotOnXvfb, TheSnapshotCommandPrintedMakesTheSamePngByteForByte) {
+TEST_P(ScreenshotOnXvfb, TheSnapshotCommandPrintedMakesTheSamePngByteForByte) {
   ASSERT_TRUE(x.waitForFlight());
   // Forward, down, and turning about all three axes at once, until the
   // picture has moved on.
@@ -140,5 +152,8 @@ TEST_F(ScreenshotOnXvfb, TheSnapshotCommandPrintedMakesTheSamePngByteForByte) {
   EXPECT_NE(flying[1].find("--angles-before "), std::string::npos) << flying[1];
   EXPECT_EQ(atRest[1].find("--angles-before "), std::string::npos) << atRest[1];
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScreenshotOnXvfb, ::testing::ValuesIn(Desktops),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return info.param.name; });
 
 }  // namespace

@@ -83,23 +83,23 @@ TEST(ParseSize, TakesSidesFromOneToTheLimit) {
   cli::ImageSize size = cli::parseSize("--size", "800x600");
   EXPECT_EQ(size.width, 800);
   EXPECT_EQ(size.height, 600);
-  size = cli::parseSize("--size", "1x8192");
+  size = cli::parseSize("--size", "1x16384");
   EXPECT_EQ(size.width, 1);
-  EXPECT_EQ(size.height, 8192);
+  EXPECT_EQ(size.height, 16384);
   // Leading zeros are only zeros.
   size = cli::parseSize("--size", "000008x00008");
   EXPECT_EQ(size.width, 8);
   EXPECT_EQ(size.height, 8);
-  size = cli::parseSize("--size", "0000000000008192x1");
-  EXPECT_EQ(size.width, 8192);
+  size = cli::parseSize("--size", "0000000000016384x1");
+  EXPECT_EQ(size.width, 16384);
 }
 
 TEST(ParseSize, RejectsZeroTooLargeAndMalformed) {
-  for (std::string text : {"0x600", "800x0", "8193x600", "800x8193", "800", "800x", "x600",
+  for (std::string text : {"0x600", "800x0", "16385x600", "800x16385", "800", "800x", "x600",
                            "800X600", "800x600x1", "-800x600", "800 x 600", "99999999999x1",
-                           "0000x8", "000008193x1"}) {
+                           "0000x8", "000016385x1"}) {
     EXPECT_EQ(usageMessage([&] { cli::parseSize("--size", text); }),
-              "--size: '" + text + "' is not a size WxH from 1x1 to 8192x8192")
+              "--size: '" + text + "' is not a size WxH from 1x1 to 16384x16384")
         << text;
   }
 }
@@ -171,7 +171,7 @@ TEST(ParsersQuote, TheTextPrintable) {
   EXPECT_EQ(usageMessage([] { cli::parseUnsigned("--seed", "1\n2"); }),
             "--seed: '1\\x0A2' is not a whole number from 0 to 4294967295");
   EXPECT_EQ(usageMessage([] { cli::parseSize("--size", "8x8\xff"); }),
-            "--size: '8x8\\xFF' is not a size WxH from 1x1 to 8192x8192");
+            "--size: '8x8\\xFF' is not a size WxH from 1x1 to 16384x16384");
   EXPECT_EQ(usageMessage([] { cli::parseTriple("--angles", "\t1,2,3"); }),
             "--angles: '\\x091,2,3' is not three numbers X,Y,Z");
 }

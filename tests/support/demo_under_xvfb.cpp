@@ -20,7 +20,7 @@ std::string describe(std::chrono::milliseconds limit) {
   return std::to_string(limit.count()) + " ms";
 }
 
-DemoUnderXvfb::DemoUnderXvfb() : server(std::in_place) {
+DemoUnderXvfb::DemoUnderXvfb(const std::string& screen) : server(std::in_place, screen) {
   displayName = server->display();
   xDriver.emplace(displayName);
 }

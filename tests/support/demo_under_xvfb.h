@@ -52,8 +52,9 @@ struct DemoLaunch {
 
 class DemoUnderXvfb {
  public:
-  // Starts the server and connects the driver; the demo is not started.
-  DemoUnderXvfb();
+  // Starts the server (its screen WxHxDEPTH) and connects the driver; the
+  // demo is not started.
+  explicit DemoUnderXvfb(const std::string& screen = "1024x768x24");
 
   // Starts the demo (again: a demo still running is killed first).
   void start(DemoLaunch launch = {});

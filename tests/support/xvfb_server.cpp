@@ -17,11 +17,11 @@ bool lineEnded(const std::string& output) { return output.find('\n') != std::str
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::string& screen) {
   // Xvfb writes the display number and a newline to its standard output
   // once it accepts clients.
   server.emplace(Command{"Xvfb",
-                         {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                         {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp",
                           "-noreset"}});
   if (!server->waitForOutput(lineEnded, StartLimit)) {
     const std::string log = server->standardError();

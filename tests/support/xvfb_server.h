@@ -10,9 +10,10 @@ namespace test_support {
 
 class XvfbServer {
  public:
-  // Starts Xvfb with one 1024 x 768 x 24 screen and waits until it accepts
-  // clients. Throws std::runtime_error if it cannot be started.
-  XvfbServer();
+  // Starts Xvfb with one screen (WxHxDEPTH, 1024 x 768 x 24 unless given)
+  // and waits until it accepts clients. Throws std::runtime_error if it
+  // cannot be started.
+  explicit XvfbServer(const std::string& screen = "1024x768x24");
   // Terminates the server and waits for it.
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;

@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "app/camera_keys.h"
 #include "app/key_table.h"
 #include "app/screenshot.h"
 #include "city/city.h"
 #include "common/tool_main.h"
+#include "render/gl_api.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
@@ -42,13 +44,25 @@ void holdKeys(Camera& camera, const std::vector<KeyHold>& holds) {
   }
 }
 
+// A GL draws no viewport larger than its limit; the picture would be cut.
+void checkViewportLimit(const cli::ImageSize& size) {
+  GLint limit[2] = {};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limit);
+  if (size.width > limit[0] || size.height > limit[1])
+    throw tool::StartupFailure("the offscreen GL draws at most " + std::to_string(limit[0]) + "x" +
+                               std::to_string(limit[1]) + " pixels");
+}
+
 // No context to draw in is a failure to start, not of the work.
 std::unique_ptr<platform::Window> openContext(const SnapshotOptions& options) {
+  std::unique_ptr<platform::Window> window;
   try {
-    return openOffscreenContext(options.size.width, options.size.height);
+    window = openOffscreenContext(options.size.width, options.size.height);
   } catch (const std::runtime_error& failure) {
     throw tool::StartupFailure(failure.what());
   }
+  checkViewportLimit(options.size);
+  return window;
 }
 
 // The camera of the frames before the picture: the picture's, turned as

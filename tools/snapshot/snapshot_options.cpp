@@ -120,7 +120,7 @@ std::string usageText() {
          "  --seed N          seed of the city (default: the current time, printed)\n"
          "  --out FILE.png    the picture to write (required); - writes it to\n"
          "                    standard output, which must not be a terminal\n"
-         "  --size WxH        picture size, 1x1 to 8192x8192 (default 800x600)\n"
+         "  --size WxH        picture size, 1x1 to 16384x16384 (default 800x600)\n"
          "  --offset X,Y,Z    camera offset (default 20,20,-300)\n"
          "  --angles X,Y,Z    camera angles (default 0,0,0)\n"
          "  --keys K:N,...    then hold camera keys K for N passes each, in turn;\n"

@@ -1,13 +1,16 @@
 #include "parallel/workers.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 unsigned availableWorkers() {
   unsigned cores = std::thread::hardware_concurrency();
@@ -20,19 +23,55 @@ unsigned availableWorkers() {
   return std::max(cores, 1u);
 }
 
+namespace {
+
+struct WorkerStart {
+  const char* name;
+  std::function<void()> body;
+};
+
+void* runWorker(void* argument) {
+  const std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(argument));
+  // Named before it does anything, for top, perf and debuggers; a name
+  // that does not take is no error.
+  pthread_setname_np(pthread_self(), start->name);
+  try {
+    start->body();
+  } catch (...) {
+    std::terminate();
+  }
+  return nullptr;
+}
+
+// Throws std::system_error for an error number of the pthread calls.
+void check(int error, const char* what) {
+  if (error != 0) throw std::system_error(error, std::generic_category(), what);
+}
+
+}  // namespace
+
+void shareMallocArenas() {
+  static std::once_flag capped;
+  std::call_once(capped, [] { mallopt(M_ARENA_MAX, SharedMallocArenas); });
+}
+
 void WorkerThreads::start(const char* name, std::function<void()> body) {
-  threads.emplace_back([name, body = std::move(body)] {
-    // Named before it does anything, for top, perf and debuggers; a name
-    // that does not take is no error.
-    pthread_setname_np(pthread_self(), name);
-    body();
-  });
+  shareMallocArenas();
+  threads.reserve(threads.size() + 1);
+  auto start = std::make_unique<WorkerStart>(WorkerStart{name, std::move(body)});
+  pthread_attr_t attributes;
+  check(pthread_attr_init(&attributes), "cannot start a thread");
+  int error = pthread_attr_setstacksize(&attributes, WorkerStackBytes);
+  pthread_t thread;
+  if (error == 0) error = pthread_create(&thread, &attributes, runWorker, start.get());
+  pthread_attr_destroy(&attributes);
+  check(error, "cannot start a thread");
+  start.release();
+  threads.push_back(thread);
 }
 
 void WorkerThreads::joinAll() {
-  for (std::thread& thread : threads) {
-    if (thread.joinable()) thread.join();
-  }
+  for (pthread_t thread : threads) pthread_join(thread, nullptr);
   threads.clear();
 }
 

@@ -1,9 +1,28 @@
 #pragma once
 // How many threads the work of one run is spread over, and the threads
 // themselves.
+#include <pthread.h>
+
+#include <cstddef>
 #include <functional>
-#include <thread>
 #include <vector>
+
+// A worker's stack: what the painting and the encoding use (they run whole
+// under `ulimit -s 32`) with room to spare, instead of the 8 MiB of address
+// space each thread gets by default (RLIMIT_STACK).
+constexpr size_t WorkerStackBytes = 256 * 1024;
+
+// The malloc arenas that all threads share at most. glibc would make one
+// per thread, up to eight per core, each reserving 64 MiB of address space:
+// 1.1 GB on 15 cores for a run whose resident memory is under 200 MB, so a
+// limit on address space (ulimit -v) near its real need failed. Four keep
+// the threads from queueing on one lock.
+constexpr int SharedMallocArenas = 4;
+
+// Caps the process's malloc arenas at SharedMallocArenas, for its threads
+// and those its libraries start (Mesa's llvmpipe makes one per core): call
+// before any thread is made. Once; later calls do nothing.
+void shareMallocArenas();
 
 // The cores this process may run on: its CPU affinity (taskset narrows it),
 // never more than std::thread::hardware_concurrency(), at least 1.
@@ -19,13 +38,16 @@ class WorkerThreads {
   ~WorkerThreads() { joinAll(); }
 
   // Starts a thread named `name` (at most 15 characters, as top and gdb show
-  // it) running `body`. Throws std::system_error when no thread can be made.
+  // it) running `body`, on a stack of WorkerStackBytes; the first one caps
+  // the process's malloc arenas at SharedMallocArenas. An exception that
+  // leaves `body` ends the process (std::terminate), as for std::thread.
+  // Throws std::system_error when no thread can be made.
   void start(const char* name, std::function<void()> body);
   void joinAll();
   size_t size() const { return threads.size(); }
 
  private:
-  std::vector<std::thread> threads;
+  std::vector<pthread_t> threads;
 };
 
 // Runs task(i) once for every i below count, spread over `workers` threads

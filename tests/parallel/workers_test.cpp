@@ -1,12 +1,20 @@
 // The loop over threads and the count of threads a process may use: every
 // task run once whatever the count, the first failure brought back to the
-// caller, and the count following the CPU affinity as taskset narrows it.
+// caller, the count following the CPU affinity as taskset narrows it, and
+// the address space each worker takes: its stack, and the malloc arenas.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <pthread.h>
 
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -61,6 +69,65 @@ TEST(AvailableWorkers, FollowsTheCoresThisProcessMayRunOn) {
                                                      std::thread::hardware_concurrency()));
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+// The stack a worker runs on, as the thread library reports it.
+size_t stackOfAWorker() {
+  size_t size = 0;
+  WorkerThreads threads;
+  threads.start("stack-probe", [&] {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+  });
+  threads.joinAll();
+  return size;
+}
+
+TEST(WorkerThreads, RunOnStacksOfTheirSizeNotTheDefaultEightMebibytes) {
+  const size_t size = stackOfAWorker();
+  EXPECT_GE(size, WorkerStackBytes);
+  // The library may round up, by a page or a guard's worth, no more.
+  EXPECT_LT(size, WorkerStackBytes + 64 * 1024);
+}
+
+// The arenas malloc has made, as malloc_info lists them ("<heap nr=...").
+int mallocArenas() {
+  char* text = nullptr;
+  size_t length = 0;
+  FILE* stream = open_memstream(&text, &length);
+  if (stream == nullptr) return -1;
+  malloc_info(0, stream);
+  std::fclose(stream);
+  int heaps = 0;
+  for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++heaps;
+  std::free(text);
+  return heaps;
+}
+
+TEST(WorkerThreads, ShareAFewMallocArenasHoweverManyThereAre) {
+  // Many threads, all allocating at once (each waits for the others while
+  // holding its block): glibc would give each an arena of its own.
+  constexpr unsigned Threads = 32;
+  std::mutex mutex;
+  std::condition_variable allHolding;
+  unsigned holding = 0;
+  WorkerThreads threads;
+  for (unsigned i = 0; i < Threads; ++i) {
+    threads.start("arena-probe", [&] {
+      void* block = std::malloc(4096);
+      std::unique_lock<std::mutex> lock(mutex);
+      ++holding;
+      allHolding.notify_all();
+      allHolding.wait(lock, [&] { return holding == Threads; });
+      lock.unlock();
+      std::free(block);
+    });
+  }
+  threads.joinAll();
+  // The main arena and the shared ones.
+  EXPECT_LE(mallocArenas(), SharedMallocArenas + 1);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "common/tool_main.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -10,6 +13,7 @@
 
 #include "cli/arguments.h"
 #include "cli/printable.h"
+#include "parallel/workers.h"
 #include "system/output_file.h"
 #include "system/standard_descriptors.h"
 #include "system/standard_output.h"
@@ -30,6 +34,17 @@ int fail(const char* toolName, const std::string& message, int exitCode) {
   return exitCode;
 }
 
+// A GL that cannot start under a limit on address space fails in its own
+// words ("Could not find a valid EGL device"): the limit is named beside
+// them, as the likely cause.
+std::string withAddressSpaceLimit(const std::string& failure) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return failure;
+  constexpr rlim_t Mebibyte = 1024 * 1024;
+  return failure + " (the address space is limited to " + std::to_string(limit.rlim_cur / Mebibyte) +
+         " MiB: ulimit -v)";
+}
+
 int runCaught(const char* toolName, const std::function<int()>& body) {
   try {
     return body();
@@ -43,7 +58,7 @@ int runCaught(const char* toolName, const std::function<int()>& body) {
   } catch (const sys::RefusedTarget& error) {
     return fail(toolName, error.what(), ExitRefused);
   } catch (const StartupFailure& error) {
-    return fail(toolName, error.what(), ExitRefused);
+    return fail(toolName, withAddressSpaceLimit(error.what()), ExitRefused);
   } catch (const std::exception& error) {
     return fail(toolName, error.what(), ExitWriteFailed);
   }
@@ -53,6 +68,11 @@ int runCaught(const char* toolName, const std::function<int()>& body) {
 
 int runToolMain(const char* toolName, const std::function<int()>& body) {
   sys::reserveStandardDescriptors();
+  // Before the GL or any worker starts a thread.
+  shareMallocArenas();
+  // Mesa's EGL warnings are not the tool's one line; EGL_LOG_LEVEL set
+  // by the user still rules.
+  ::setenv("EGL_LOG_LEVEL", "fatal", 0);
   sys::installStopHandlers();
   // A reader that has gone is a failed write, exit 1 with its line, not a
   // silent death.

@@ -20,6 +20,18 @@ _city_tool_extensions()
     esac
 }
 
+# A glob that matches the word in any letter case: png -> [pP][nN][gG], as
+# the tools take .PNG and .Glb too.
+_city_tool_any_case()
+{
+    local word=$1 pattern= letter i
+    for ((i = 0; i < ${#word}; i++)); do
+        letter=${word:i:1}
+        pattern+="[${letter,,}${letter^^}]"
+    done
+    echo "$pattern"
+}
+
 _city_tool()
 {
     local command=${1##*/} cur=$2 prev=$3
@@ -37,7 +49,7 @@ _city_tool()
             mapfile -t COMPREPLY < <(
                 compgen -d -- "$cur"
                 for extension in $(_city_tool_extensions "$command"); do
-                    compgen -f -X "!*.$extension" -- "$cur"
+                    compgen -f -X "!*.$(_city_tool_any_case "$extension")" -- "$cur"
                 done)
             return ;;
         --seed|--size|--offset|--angles|--keys|--frames|--angles-before|--progress)

@@ -23,13 +23,12 @@ void appendEscaped(std::string& out, unsigned char byte) {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the well-formed UTF-8 sequence of a code point from U+00A0
-// up that starts at `at`, or 0: truncated, overlong, a surrogate, beyond
-// U+10FFFF, or a character that would break the line or is a control.
-size_t printableSequenceLength(const std::string& text, size_t at) {
+// The length of the well-formed UTF-8 sequence of two to four bytes that
+// starts at `at`, its code point in `codePoint`; or 0: no lead byte,
+// truncated, overlong, a surrogate, beyond U+10FFFF.
+size_t sequenceLength(const std::string& text, size_t at, uint32_t& codePoint) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
   size_t length = 0;
-  uint32_t codePoint = 0;
   uint32_t smallest = 0;
   if ((lead & 0xE0) == 0xC0) {
     length = 2, codePoint = lead & 0x1F, smallest = 0x80;
@@ -48,9 +47,17 @@ size_t printableSequenceLength(const std::string& text, size_t at) {
   }
   const bool wellFormed = codePoint >= smallest && codePoint <= LastCodePoint &&
                           (codePoint < FirstSurrogate || codePoint > LastSurrogate);
+  return wellFormed ? length : 0;
+}
+
+// The same for a code point from U+00A0 up that neither breaks the line nor
+// is a control; else 0.
+size_t printableSequenceLength(const std::string& text, size_t at) {
+  uint32_t codePoint = 0;
+  const size_t length = sequenceLength(text, at, codePoint);
   const bool breaksOrControls = codePoint <= LastC1Control || codePoint == LineSeparator ||
                                 codePoint == ParagraphSeparator;
-  return wellFormed && !breaksOrControls ? length : 0;
+  return breaksOrControls ? 0 : length;
 }
 
 }  // namespace
@@ -77,5 +84,11 @@ std::string printable(const std::string& text) {
 }
 
 std::string quoted(const std::string& text) { return "'" + printable(text) + "'"; }
+
+size_t characterLength(const std::string& text, size_t at) {
+  uint32_t codePoint = 0;
+  const size_t length = sequenceLength(text, at, codePoint);
+  return length == 0 ? 1 : length;
+}
 
 }  // namespace cli

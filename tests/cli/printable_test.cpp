@@ -54,4 +54,34 @@ TEST(PrintableAllBytes, GivesOneLineOfPrintableAscii) {
   }
 }
 
+// The bytes of the character at the start: a whole UTF-8 sequence, or one.
+struct CharacterCase {
+  const char* name;
+  std::string text;
+  size_t length;
+};
+
+const CharacterCase CharacterCases[] = {
+    {"ascii", "W:1", 1},
+    {"twoBytes", "\xc3\x84:1", 2},
+    {"threeBytes", "\xe2\x82\xac", 3},
+    {"fourBytes", "\xf0\x9f\x8f\x99", 4},
+    {"c1ControlWhole", "\xc2\x85", 2},
+    {"loneLead", "\xc3W", 1},
+    {"loneContinuation", "\x80", 1},
+    {"truncated", "\xe2\x82", 1},
+    {"overlong", "\xc0\xaf", 1},
+    {"surrogate", "\xed\xa0\x80", 1},
+};
+void PrintTo(const CharacterCase& c, std::ostream* out) { *out << c.name; }
+
+class CharacterLength : public ::testing::TestWithParam<CharacterCase> {};
+
+TEST_P(CharacterLength, IsTheWholeSequenceOrOneByte) {
+  EXPECT_EQ(cli::characterLength(GetParam().text, 0), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CharacterLength, ::testing::ValuesIn(CharacterCases),
+                         [](const ::testing::TestParamInfo<CharacterCase>& info) { return info.param.name; });
+
 }  // namespace

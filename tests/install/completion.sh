@@ -2,14 +2,14 @@
 # Usage: completion.sh COMPLETIONS MANUALS SCRATCH
 # The installed bash completion, sourced into a plain bash and called as bash
 # calls it, with COMP_WORDS set: it offers each tool's long options (those
-# of its manual page), files of the tool's kind after --out, also written
+# of its manual page), files of the tool's kind (in any letter case) after --out, also written
 # --out=, and nothing where a number is asked for.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 completions=$1 manuals=$2 scratch=$3
 
 rm -rf "$scratch" && mkdir -p "$scratch/folder"
-touch "$scratch/a.png" "$scratch/c.glb" "$scratch/d.gltf" "$scratch/notes.txt"
+touch "$scratch/a.png" "$scratch/B.PNG" "$scratch/c.glb" "$scratch/d.gltf" "$scratch/E.GlB" "$scratch/notes.txt"
 cd "$scratch" || fail "no scratch folder"
 
 # Prints, one a line and sorted, what completing the last word offers.
@@ -33,10 +33,10 @@ cases=(
   "city-snapshot --|$snapshot_options"
   "city-snapshot |$snapshot_options"
   "city-export --|$export_options"
-  "city-snapshot --out |a.png folder"
-  "city-snapshot --out =|a.png folder"
+  "city-snapshot --out |a.png B.PNG folder"
+  "city-snapshot --out =|a.png B.PNG folder"
   "city-snapshot --out = a|a.png"
-  "city-export --out |c.glb d.gltf folder"
+  "city-export --out |c.glb d.gltf E.GlB folder"
   "city-export --seed 3 --out f|folder"
   "city-snapshot --seed |"
   "city-snapshot --size |"

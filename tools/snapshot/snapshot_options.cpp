@@ -35,13 +35,17 @@ KeyHold parseKeyHold(const std::string& option, const std::string& item) {
     throw UsageError(option + ": " + cli::quoted(item) + " is not KEYS:PASSES, such as W:30");
   }
   KeyHold hold;
-  for (char letter : item.substr(0, colon)) {
-    char key = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (std::strchr(CameraKeys, key) == nullptr || key == '\0') {
-      throw UsageError(option + ": " + cli::quoted(std::string(1, letter)) +
+  const std::string letters = item.substr(0, colon);
+  for (size_t at = 0; at < letters.size();) {
+    // A letter of any script is one, however many bytes it takes.
+    const size_t length = cli::characterLength(letters, at);
+    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(letters[at])));
+    if (length > 1 || std::strchr(CameraKeys, key) == nullptr || key == '\0') {
+      throw UsageError(option + ": " + cli::quoted(letters.substr(at, length)) +
                        " is not a camera key (W S A D R F I K J L U O)");
     }
     hold.keys += key;
+    at += length;
   }
   hold.passes = cli::parseUnsigned(option, item.substr(colon + 1));
   return hold;

@@ -95,6 +95,12 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
       {{"--out", "a.png", "--keys", "W:30,"}, "--keys: '' is not KEYS:PASSES, such as W:30"},
       {{"--out", "a.png", "--keys", "X:3"},
        "--keys: 'X' is not a camera key (W S A D R F I K J L U O)"},
+      {{"--out", "a.png", "--keys", "W\xc3\x84:1"},
+       "--keys: '\xc3\x84' is not a camera key (W S A D R F I K J L U O)"},
+      {{"--out", "a.png", "--keys", "\xe2\x82\xacW:1"},
+       "--keys: '\xe2\x82\xac' is not a camera key (W S A D R F I K J L U O)"},
+      {{"--out", "a.png", "--keys", "\xc3W:1"},
+       "--keys: '\\xC3' is not a camera key (W S A D R F I K J L U O)"},
       {{"--out", "a.png", "--keys", "W:-1"},
        "--keys: '-1' is not a whole number from 0 to 4294967295"},
       {{"--out", "a.png", "--frames", "1.5"},
@@ -121,8 +127,9 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
       {{"--bogus", "--out", "x.png"}, "unknown option --bogus (see --help)"},
       {{"--help=zzz"}, "--help takes no value"},
       {{"--out", "a.png", "--offset", "1e-400,0,0"}, "--offset: '1e-400' is out of range"},
+      // A letter that is not a camera key is quoted whole, in any script.
       {{"--out", "a.png", "--keys", "\xc3\xa9:3"},
-       "--keys: '\\xC3' is not a camera key (W S A D R F I K J L U O)"},
+       "--keys: '\xc3\xa9' is not a camera key (W S A D R F I K J L U O)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(usageMessage(c.words), c.message) << (c.words.empty() ? "" : c.words.back());

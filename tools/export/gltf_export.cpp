@@ -150,6 +150,8 @@ size_t expectedFileSize(const tinygltf::Model& model, bool binary) {
   return data + buffer / (binary ? 8 : 4);
 }
 
+}  // namespace
+
 class ModelBuilder {
  public:
   ModelBuilder() {
@@ -347,6 +349,8 @@ class ModelBuilder {
   std::vector<std::string> pngs_;
 };
 
+namespace {
+
 }  // namespace
 
 Float3 toGltfAxes(Float3 city) { return {city.x, city.z, -city.y}; }
@@ -455,18 +459,25 @@ std::vector<std::string> texturePngs(const std::vector<TextureImage>& images) {
   return encoder.finish().pngs;
 }
 
-tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName) {
-  TextureEncoder encoder;
-  for (const auto& building : buildings) encoder.buildingMade(*building);
-  return cityModel(buildings, sceneName, encoder);
+ModelDuringGeneration::ModelDuringGeneration(EncodingPriority priority)
+    : builder_(std::make_unique<ModelBuilder>()), encoder_(priority) {}
+
+ModelDuringGeneration::~ModelDuringGeneration() = default;
+
+void ModelDuringGeneration::buildingMade(Building& building) {
+  encoder_.buildingMade(building);
+  builder_->addBuilding(building, buildings_++);
 }
 
-tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName,
-                          TextureEncoder& encoder) {
-  ModelBuilder builder;
-  for (size_t i = 0; i < buildings.size(); ++i) builder.addBuilding(*buildings[i], i);
-  EncodedImages encoded = encoder.finish();
-  return builder.finish(sceneName, encoded.images, std::move(encoded.pngs));
+tinygltf::Model ModelDuringGeneration::finish(const std::string& sceneName) {
+  EncodedImages encoded = encoder_.finish();
+  return builder_->finish(sceneName, encoded.images, std::move(encoded.pngs));
+}
+
+tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName) {
+  ModelDuringGeneration model(EncodingPriority::Normal);
+  for (const auto& building : buildings) model.buildingMade(*building);
+  return model.finish(sceneName);
 }
 
 std::string serialise(const tinygltf::Model& model, GltfFormat format) {

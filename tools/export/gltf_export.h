@@ -97,15 +97,9 @@ std::string texturePng(const TextureImage& image);
 // thread that encodes them.
 std::vector<std::string> texturePngs(const std::vector<TextureImage>& images);
 
-class TextureEncoder;
-
-// The whole model. The scene takes `sceneName`.
+// The whole model. The scene takes `sceneName`. (city-export makes it while
+// the city is generated: ModelDuringGeneration.)
 tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName);
-// The same, its meshes built while the encoder finishes the PNGs of the
-// buildings' images, which it must have been given in the buildings' order
-// (as the generation of the buildings gives them).
-tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName,
-                          TextureEncoder& encoder);
 
 // The model as the bytes of a .gltf or a .glb file. Throws
 // std::runtime_error when tinygltf cannot write it.

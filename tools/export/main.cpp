@@ -33,11 +33,10 @@ int run(int argc, char** argv) {
   // Before the city is generated, not after.
   sys::checkOutputTarget(options.out);
   const uint32_t seed = tool::seedOrClock(options.seed);
-  // Each building's textures are encoded while the rest of the city is made.
-  exporter::TextureEncoder encoder(exporter::EncodingPriority::BelowGeneration);
-  generatedCity = new City(seed, encoder);
-  const tinygltf::Model model = exporter::cityModel(
-      generatedCity->buildings, "city of seed " + std::to_string(seed), encoder);
+  // Each building's mesh and textures are made while the rest of the city is.
+  exporter::ModelDuringGeneration making(exporter::EncodingPriority::BelowGeneration);
+  generatedCity = new City(seed, making);
+  const tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
   tool::writeOutputFile(options.out, exporter::serialise(model, options.format));
   return 0;
 }

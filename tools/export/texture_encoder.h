@@ -1,12 +1,14 @@
 #pragma once
 // The model's PNGs made while the city is still being generated: as a
-// generation observer it queues each building's four images the moment the
-// building is made, and threads of its own encode them meanwhile. City
+// generation observer the encoder queues each building's four images the
+// moment the building is made, and threads of its own encode them
+// meanwhile. City
 // generation leaves most cores idle while its one layout pass runs, so the
 // encoding costs the export little more than the generation alone.
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -70,6 +72,31 @@ class TextureEncoder : public GenerationObserver {
   std::exception_ptr failure_;
   // Last: the threads go first, while everything they use is still there.
   WorkerThreads threads_;
+};
+
+class ModelBuilder;
+
+// The model made as the city is generated: each building's mesh is added and
+// its images queued for encoding the moment the generation makes the
+// building, on the generation's calling thread, which otherwise mostly
+// waits for the painters.
+class ModelDuringGeneration : public GenerationObserver {
+ public:
+  explicit ModelDuringGeneration(EncodingPriority priority);
+  ~ModelDuringGeneration() override;
+  ModelDuringGeneration(const ModelDuringGeneration&) = delete;
+  ModelDuringGeneration& operator=(const ModelDuringGeneration&) = delete;
+
+  void buildingMade(Building& building) override;
+  // Waits for the PNGs; the whole model, as cityModel makes it from the
+  // buildings in the order they were made. Call it once.
+  tinygltf::Model finish(const std::string& sceneName);
+
+ private:
+  std::unique_ptr<ModelBuilder> builder_;
+  size_t buildings_ = 0;
+  // Last: its threads stop first.
+  TextureEncoder encoder_;
 };
 
 }  // namespace exporter

@@ -1,6 +1,6 @@
-// The export's PNGs made while a city is generated, on threads of their
-// own: the same PNGs, in the buildings' order, as encoding each image alone
-// after the city stands.
+// The export's PNGs and model made while a city is generated, on threads of
+// their own: the same PNGs, in the buildings' order, as encoding each image
+// alone after the city stands, and the same model.
 #include "export/texture_encoder.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextureEncoding, ::testing::ValuesIn(EncoderCase
                          [](const ::testing::TestParamInfo<EncoderCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The model made while a city is generated on several workers, against the
+// model of the same city made after it stands.
+TEST(ModelDuringGeneration, IsTheModelOfTheCityItWatched) {
+  exporter::ModelDuringGeneration making(EncodingPriority::BelowGeneration);
+  const City city(Seed, making, 4);
+  const tinygltf::Model made = making.finish("city");
+  const tinygltf::Model after = exporter::cityModel(city.buildings, "city");
+  EXPECT_TRUE(exporter::serialise(made, exporter::GltfFormat::Binary) ==
+              exporter::serialise(after, exporter::GltfFormat::Binary));
+}
 
 // An encoder left without finish() (the generation failed) stops its
 // threads after the image each one is encoding, and drops the rest.

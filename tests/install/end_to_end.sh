@@ -18,7 +18,6 @@ source_tree=$(realpath "$1") scratch=$2
 mirror=${SAMPLE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 jobs=${JOBS:-$(nproc)}
 window_title="OpenGL Sample"
-package_file=opengl-sample_1.0.0_$(dpkg --print-architecture).deb
 watchdog_seconds=180
 skip_status=77
 
@@ -71,6 +70,8 @@ if [ "${SAMPLE_CHROOT_NAMESPACE:-}" != 1 ]; then
   passed "the package made after the run command installed and ran in a fresh Debian 12"
   exit 0
 fi
+
+package_file=opengl-sample_1.0.0_$(dpkg --print-architecture).deb
 
 # A command in a tree, in a clean environment.
 in_tree() {

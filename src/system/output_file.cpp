@@ -370,6 +370,8 @@ void OutputFile::exchangeIntoPlace(std::string& finished) {
     // The old file went meanwhile: the name is free to take.
     if (error == ENOENT && ::access(finished.c_str(), F_OK) == 0) return takeFreeName(finished);
     if (!lacksRenameFlags(error)) fail(error);
+    struct stat status;
+    if (::lstat(target.c_str(), &status) != 0 && errno == ENOENT) return takeFreeName(finished);
     if (!isOldFile(target)) nameTakenMeanwhile();
     if (::rename(finished.c_str(), target.c_str()) != 0) fail(errno);
     return;

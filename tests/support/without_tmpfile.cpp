@@ -38,9 +38,23 @@ void addCheck(std::vector<sock_filter>& program, long syscall, int flagsIndex) {
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)));
 }
 
-}  // namespace
+// if (nr == syscall && args[flagsIndex] != 0) fail with `error`
+void addFlagsCheck(std::vector<sock_filter>& program, long syscall, int flagsIndex, int error) {
+  program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+  program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(syscall), 0, 3));
+  program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgumentOffset(flagsIndex)));
+  program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0));
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<__u32>(error) & SECCOMP_RET_DATA)));
+}
 
-std::string refuseUnnamedTemporaryFiles() {
+// if (nr == syscall) fail with `error`
+void addRefusal(std::vector<sock_filter>& program, long syscall, int error) {
+  program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+  program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(syscall), 0, 1));
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<__u32>(error) & SECCOMP_RET_DATA)));
+}
+
+std::vector<sock_filter> unnamedFileChecks() {
   std::vector<sock_filter> program = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ThisArchitecture, 1, 0),
@@ -50,11 +64,29 @@ std::string refuseUnnamedTemporaryFiles() {
 #ifdef SYS_open
   addCheck(program, SYS_open, 1);
 #endif
+  return program;
+}
+
+std::string install(std::vector<sock_filter> program) {
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
   sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return std::strerror(errno);
   if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) return std::strerror(errno);
   return "";
+}
+
+}  // namespace
+
+std::string refuseUnnamedTemporaryFiles() { return install(unnamedFileChecks()); }
+
+std::string refuseUnnamedFilesRenameFlagsAndLinks() {
+  std::vector<sock_filter> program = unnamedFileChecks();
+  addFlagsCheck(program, SYS_renameat2, 4, EINVAL);
+  addRefusal(program, SYS_linkat, EPERM);
+#ifdef SYS_link
+  addRefusal(program, SYS_link, EPERM);
+#endif
+  return install(std::move(program));
 }
 
 }  // namespace test_support

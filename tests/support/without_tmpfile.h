@@ -11,4 +11,9 @@ namespace test_support {
 // Returns "" or why the filter could not be installed.
 std::string refuseUnnamedTemporaryFiles();
 
+// The same, and also what the simplest filesystems lack (vfat, some FUSE
+// ones): renameat2 with any flag fails with EINVAL, a hard link (link,
+// linkat) with EPERM.
+std::string refuseUnnamedFilesRenameFlagsAndLinks();
+
 }  // namespace test_support

@@ -36,7 +36,13 @@ using system_test::inChild;
 namespace fs = std::filesystem;
 using test_support::fileContents;
 
+#ifndef PLAIN_FILESYSTEM
+#define PLAIN_FILESYSTEM 0
+#endif
+
 constexpr bool Named = NAMED_TEMPORARY != 0;
+// No hard links, no rename flags: not even the test can make a hard link.
+constexpr bool Plain = PLAIN_FILESYSTEM != 0;
 
 // What an attempt to write a file came to: "written", or the kind of
 // failure and its message.
@@ -175,6 +181,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionBitsAndOwner) {
 }
 
 TEST_F(OutputFileTest, OtherHardLinksKeepTheOldContents) {
+  if (Plain) GTEST_SKIP() << "the filesystem has no hard links";
   const fs::path target = folder / "out.png";
   writeFile(target, "old");
   fs::create_hard_link(target, folder / "other-name.png");

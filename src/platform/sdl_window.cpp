@@ -16,6 +16,7 @@
 #include "platform/fullscreen.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_lost_events.h"
+#include "platform/video_driver.h"
 #include "platform/window.h"
 #include "platform/x11_connection.h"
 
@@ -27,39 +28,10 @@ namespace {
 constexpr int32_t FallbackDepthBits[] = {24, 16};
 constexpr int32_t BitsPerColourChannel = 8;
 
-const char* const InvisibleDrivers[] = {"offscreen", "dummy", "evdev"};
-
 // The event type that carries postQuit's message, registered once.
 uint32_t quitEventType() {
   static const uint32_t type = SDL_RegisterEvents(1);
   return type;
-}
-
-bool isInvisibleDriver(const char* driver) {
-  for (const char* invisible : InvisibleDrivers)
-    if (driver && std::strcmp(driver, invisible) == 0) return true;
-  return false;
-}
-
-bool isSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value && *value;
-}
-
-// The driver for a real window. SDL would fall back to its offscreen driver
-// when no display can be opened, leaving an invisible demo running: only
-// the desktop's own drivers are allowed, unless the user names one.
-std::string chooseRealDriver() {
-  if (isSet("SDL_VIDEODRIVER")) return {};
-  if (isSet("DISPLAY")) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    return {};
-  }
-  if (isSet("WAYLAND_DISPLAY")) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
-    return {};
-  }
-  return "no display: DISPLAY is not set";
 }
 
 std::string startVideo(const WindowRequest& request) {
@@ -83,10 +55,12 @@ std::string startVideo(const WindowRequest& request) {
       return std::string("cannot open the display ") + display + ": " + SDL_GetError();
     return std::string("cannot start the video layer: ") + SDL_GetError();
   }
-  if (mode == WindowMode::RealWindow && !isSet("SDL_VIDEODRIVER") &&
-      isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return "no display: only an invisible video driver is available";
+  if (mode == WindowMode::RealWindow) {
+    const std::string invisible = refuseInvisibleDriver(SDL_GetCurrentVideoDriver());
+    if (!invisible.empty()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return invisible;
+    }
   }
   numberOfferedEvents();
   quitEventType();

@@ -4,9 +4,9 @@
 // own end-to-end tests; these are the rest, and memory running out in the
 // snapshot tool as well.
 //
-// The binary runs on SDL's offscreen driver (SDL_VIDEODRIVER names it, so
-// the demo accepts it), which needs no display server: the failures are
-// those of the GL and of memory, not of the window.
+// The binary runs on an Xvfb of its own (the demo refuses SDL's invisible
+// drivers): the failures are those of the GL and of memory, not of the
+// window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +16,7 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/xvfb_server.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ using test_support::ProcessRun;
 // within a second or two.
 constexpr std::chrono::seconds EndLimit{60};
 
-std::vector<EnvironmentChange> offscreen(std::vector<EnvironmentChange> changes = {}) {
-  changes.push_back({"SDL_VIDEODRIVER", "offscreen"});
-  changes.push_back({"DISPLAY", std::nullopt});
+// A display for the demo, one for the whole test program.
+std::vector<EnvironmentChange> onXvfb(std::vector<EnvironmentChange> changes = {}) {
+  static test_support::XvfbServer xvfb;
+  changes.push_back({"DISPLAY", xvfb.display()});
+  changes.push_back({"SDL_VIDEODRIVER", std::nullopt});
   return changes;
 }
 
@@ -42,7 +45,7 @@ void expectFailure(const ProcessRun& run, const std::string& line) {
 TEST(FailurePaths, RejectedFragmentProgramGivesTheGlsReason) {
   // The test build's program uses a register it never declared.
   const ProcessRun run =
-      test_support::runToEnd(Command{REJECTED_PROGRAM_DEMO_PATH, {}, offscreen()}, EndLimit);
+      test_support::runToEnd(Command{REJECTED_PROGRAM_DEMO_PATH, {}, onXvfb()}, EndLimit);
   expectFailure(run,
                 "opengl-sample: the GL rejected the fragment program at byte 35: "
                 "line 3, char 19: error: syntax error, unexpected IDENTIFIER");
@@ -80,7 +83,7 @@ Command onCores(Command command, const Cores& cores) {
 TEST(FailurePaths, MemoryExhaustedDuringGenerationIsOneLine) {
   for (const Cores& cores : CoreCases) {
     SCOPED_TRACE(cores.name);
-    const Command demo{FAILING_ALLOCATIONS_DEMO_PATH, {}, offscreen({{"SAMPLE_FAILING_ALLOCATIONS", "planes"}})};
+    const Command demo{FAILING_ALLOCATIONS_DEMO_PATH, {}, onXvfb({{"SAMPLE_FAILING_ALLOCATIONS", "planes"}})};
     expectFailure(test_support::runToEnd(onCores(demo, cores), EndLimit), "opengl-sample: out of memory");
   }
 }

@@ -13,6 +13,7 @@
 #include "parallel/workers.h"
 #include "allocation_failure.h"
 #include "support/process.h"
+#include "support/xvfb_server.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ constexpr bool DemoRunsHere = true;
 TEST(WorkerFailure, TheDemoEndsWithOneLineAndExitCodeTwo) {
   if (!painterThreadsRun()) GTEST_SKIP() << "one core: every surface is painted in place";
   if (!DemoRunsHere) GTEST_SKIP() << "the GL is not instrumented for ThreadSanitizer";
-  // SDL's offscreen driver: no display server needed.
+  // The demo refuses SDL's invisible drivers: a display of its own.
+  test_support::XvfbServer xvfb;
   test_support::Process demo(test_support::Command{
-      FAILING_ALLOCATIONS_DEMO_PATH, {}, test_support::withoutDisplay({{"SDL_VIDEODRIVER", "offscreen"}})});
+      FAILING_ALLOCATIONS_DEMO_PATH, {}, {{"DISPLAY", xvfb.display()}, {"SDL_VIDEODRIVER", std::nullopt}}});
   const test_support::ProcessEnd end = demo.waitForEnd(EndLimit);
   EXPECT_FALSE(end.timedOut);
   EXPECT_TRUE(end.exited) << end << "\n" << demo.standardError();

@@ -26,11 +26,15 @@ int countError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// The title in WM_NAME, or in _NET_WM_NAME alone as some programs (Weston's
+// output window) set it.
 bool hasTitle(Display* display, Window window, const std::string& title) {
-  char* name = nullptr;
-  if (!XFetchName(display, window, &name) || !name) return false;
-  const bool same = title == name;
-  XFree(name);
+  XTextProperty name{};
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  if (!XGetWMName(display, window, &name) && !XGetTextProperty(display, window, &name, netName))
+    return false;
+  const bool same = name.value && title == reinterpret_cast<const char*>(name.value);
+  if (name.value) XFree(name.value);
   return same;
 }
 
@@ -90,6 +94,11 @@ void XDriver::releaseKey(uint8_t keycode) { XTestFakeKeyEvent(display, keycode, 
 
 void XDriver::movePointer(int x, int y) {
   XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+}
+
+void XDriver::click() {
+  XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(display, Button1, False, CurrentTime);
 }
 
 void XDriver::resize(uint32_t width, uint32_t height) {

@@ -46,6 +46,8 @@ class XDriver {
   void releaseKey(uint8_t keycode);
   // Moves the pointer to a position relative to the window.
   void movePointer(int x, int y);
+  // The first button pressed and released where the pointer is.
+  void click();
   // A real resize of the window to a client size of at least 1 x 1 (X has no
   // empty windows).
   void resize(uint32_t width, uint32_t height);

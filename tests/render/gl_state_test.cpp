@@ -1,5 +1,6 @@
 // The render state, the entry points and the fragment program as a real
-// Mesa context reports them after initGL.
+// Mesa context reports them after initGL, each against the values the
+// program's description gives them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +10,13 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "city/city.h"
+#include "render/camera.h"
 #include "render/fragment_program.h"
+#include "render/frame.h"
 #include "render/gl_api.h"
 #include "render/gl_context.h"
+#include "render/progress.h"
 #include "support/gl_context.h"
 #include "support/probes.h"
 #include "support/scripted_window.h"
@@ -32,53 +37,76 @@ class RenderState : public ::testing::Test {
   test_support::GlContext context;
 };
 
-TEST_F(RenderState, CapabilitiesAreOnAndColourMaterialOff) {
+// What everything is drawn under, as the program describes it: depth test,
+// lighting with light 0 and colour material off, 2D texturing on unit 0,
+// blending, alpha test, line smoothing and the fragment program, all set
+// once and never disabled, so still in force after a progress screen and a
+// frame have been drawn.
+TEST_F(RenderState, TheSharedStateIsInForceAndStaysSoThroughProgressAndFrames) {
   struct Case {
     GLenum capability;
     GLboolean enabled;
     const char* name;
   };
-  const Case cases[] = {
-      {GL_DEPTH_TEST, GL_TRUE, "depth test"},     {GL_LIGHTING, GL_TRUE, "lighting"},
-      {GL_TEXTURE_2D, GL_TRUE, "2D texture"},     {GL_BLEND, GL_TRUE, "blend"},
-      {GL_ALPHA_TEST, GL_TRUE, "alpha test"},     {GL_LINE_SMOOTH, GL_TRUE, "line smooth"},
-      {GL_LIGHT0, GL_TRUE, "light 0"},            {GL_COLOR_MATERIAL, GL_FALSE, "colour material"},
-      {GL_FRAGMENT_PROGRAM_ARB, GL_TRUE, "fragment program"},
-      {GL_LIGHT1, GL_FALSE, "light 1"},
+  const Case described[] = {
+      {GL_DEPTH_TEST, GL_TRUE, "depth test"},
+      {GL_LIGHTING, GL_TRUE, "lighting"},
+      {GL_LIGHT0, GL_TRUE, "light 0"},
+      {GL_LIGHT1, GL_FALSE, "no light but light 0"},
+      {GL_COLOR_MATERIAL, GL_FALSE, "colour material off: the lit colour reaches the program"},
+      {GL_TEXTURE_2D, GL_TRUE, "2D texturing on unit 0"},
+      {GL_BLEND, GL_TRUE, "blending"},
+      {GL_ALPHA_TEST, GL_TRUE, "alpha test"},
+      {GL_LINE_SMOOTH, GL_TRUE, "line smoothing"},
+      {GL_FRAGMENT_PROGRAM_ARB, GL_TRUE, "the fragment program"},
   };
-  for (const Case& c : cases) EXPECT_EQ(glIsEnabled(c.capability), c.enabled) << c.name;
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const auto expectInForce = [&](const char* after) {
+    // Binding a surface leaves unit 1 active; 2D texturing is unit 0's.
+    extensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+    for (const Case& c : described) EXPECT_EQ(glIsEnabled(c.capability), c.enabled) << c.name << " " << after;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << after;
+  };
+  expectInForce("once the context is made");
+  drawProgress(0.5f);
+  context.present();
+  expectInForce("after a progress screen");
+  City city;
+  drawFrame(city, Camera{});
+  context.present();
+  expectInForce("after a frame");
 }
 
-TEST_F(RenderState, FunctionsModesAndHints) {
+// The functions the description names, and what each means for a fragment.
+TEST_F(RenderState, DepthAlphaAndBlendFunctionsAreTheDescribedOnes) {
   struct Case {
     GLenum query;
     GLint expected;
-    const char* name;
+    const char* meaning;
   };
-  const Case cases[] = {
-      {GL_DEPTH_FUNC, GL_LESS, "depth function (never set)"},
-      {GL_ALPHA_TEST_FUNC, GL_ALWAYS, "alpha function (never set)"},
-      {GL_BLEND_SRC, GL_SRC_ALPHA, "blend source"},
+  const Case described[] = {
+      {GL_DEPTH_FUNC, GL_LESS, "depth: the GL's initial function, nearer fragments win"},
+      {GL_ALPHA_TEST_FUNC, GL_ALWAYS, "alpha test: the GL's initial function, every fragment passes"},
+      {GL_BLEND_SRC, GL_SRC_ALPHA, "blend source: an alpha of 1 replaces the destination"},
       {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA, "blend destination"},
-      {GL_SHADE_MODEL, GL_SMOOTH, "shade model"},
-      {GL_POLYGON_SMOOTH_HINT, GL_NICEST, "polygon smooth hint"},
-      {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST, "perspective hint"},
+      {GL_SHADE_MODEL, GL_SMOOTH, "smooth shading"},
+      {GL_POLYGON_SMOOTH_HINT, GL_NICEST, "polygon smoothing hint"},
+      {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST, "perspective correction hint"},
       {GL_FOG_HINT, GL_NICEST, "fog hint"},
-      {GL_ACTIVE_TEXTURE_ARB, GL_TEXTURE0_ARB, "active texture unit at the end"},
+      // The first switch of units comes with the first surface bound.
+      {GL_ACTIVE_TEXTURE_ARB, GL_TEXTURE0_ARB, "unit 0 active once the context is made"},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : described) {
     GLint value = -1;
     glGetIntegerv(c.query, &value);
-    EXPECT_EQ(value, c.expected) << c.name;
+    EXPECT_EQ(value, c.expected) << c.meaning;
   }
   GLint polygonMode[2] = {0, 0};
   glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-  EXPECT_EQ(polygonMode[0], GL_FILL);
-  EXPECT_EQ(polygonMode[1], GL_FILL);
+  EXPECT_EQ(polygonMode[0], GL_FILL) << "front faces filled";
+  EXPECT_EQ(polygonMode[1], GL_FILL) << "back faces filled";
   GLfloat clearDepth = 0;
   glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-  EXPECT_EQ(clearDepth, 1.0f);
+  EXPECT_EQ(clearDepth, 1.0f) << "depth cleared to the far plane";
 }
 
 TEST_F(RenderState, LightZeroAndTheMaterialShareTheArrays) {

@@ -30,6 +30,13 @@ struct LayoutParams {
   int32_t lanesPerCrossBlock() const { return avenueSegments - 3; }
   // Splits of a lane block into lots: one lot more than this.
   int32_t lotSplitsPerLaneBlock() const { return avenueSegments - 4; }
+  // The buildings a city of this layout holds, whatever its seed: one a lot,
+  // in every ring block but the one left open ground.
+  int32_t buildingCount() const {
+    const int32_t ringBlocks = avenueCount * ringStreetsPerWedge() - 1;
+    return ringBlocks * (crossStreetsPerRingBlock() + 1) * (lanesPerCrossBlock() + 1) *
+           (lotSplitsPerLaneBlock() + 1);
+  }
 };
 
 // The one scene, in memory: the streets that scaffold the layout, the

@@ -8,6 +8,7 @@
 
 #include "city/city.h"
 #include "support/kept.h"
+#include "support/layout_pin.h"
 #include "support/surfaces.h"
 
 // Hears nothing: generation in memory alone, as city-export does it.
@@ -35,14 +36,32 @@ inline City& newStreetsOnlyCity(uint32_t seed) {
   return city;
 }
 
-// The street counts of a whole layout with the built-in constants.
-inline void expectStreetCounts(const City& city) {
-  EXPECT_EQ(city.avenues.size(), 6u);
-  EXPECT_EQ(city.ringStreets.size(), 30u);
-  EXPECT_EQ(city.crossStreets.size(), 69u);
-  EXPECT_EQ(city.crossSides.size(), 46u);
-  EXPECT_EQ(city.lanes.size(), 184u);
-  EXPECT_EQ(city.laneSides.size(), 184u);
+// The street counts of a whole layout, as its constants give them: every
+// wedge its inner ring street and its ring streets; every ring block but the
+// open one its cross streets between two sides; every cross block its lanes
+// between two sides. Checked before a test indexes the lists.
+inline ::testing::AssertionResult hasStreetCountsOfItsLayout(const City& city) {
+  const LayoutParams& l = city.layout;
+  const size_t ringBlocks = static_cast<size_t>(l.avenueCount * l.ringStreetsPerWedge() - 1);
+  const size_t crossBlocks = ringBlocks * static_cast<size_t>(l.crossStreetsPerRingBlock() + 1);
+  const struct {
+    const char* name;
+    size_t actual, expected;
+  } lists[] = {
+      {"avenues", city.avenues.size(), static_cast<size_t>(l.avenueCount)},
+      {"ringStreets", city.ringStreets.size(),
+       static_cast<size_t>(l.avenueCount * (l.ringStreetsPerWedge() + 1))},
+      {"crossStreets", city.crossStreets.size(),
+       ringBlocks * static_cast<size_t>(l.crossStreetsPerRingBlock())},
+      {"crossSides", city.crossSides.size(), 2 * ringBlocks},
+      {"lanes", city.lanes.size(), crossBlocks * static_cast<size_t>(l.lanesPerCrossBlock())},
+      {"laneSides", city.laneSides.size(), 2 * crossBlocks},
+  };
+  for (const auto& list : lists)
+    if (list.actual != list.expected)
+      return ::testing::AssertionFailure() << "the city has " << list.actual << " " << list.name
+                                           << ", its layout gives " << list.expected;
+  return ::testing::AssertionSuccess();
 }
 
 // Style, colour, geometry and both surfaces, byte for byte.

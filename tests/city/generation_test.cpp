@@ -65,17 +65,18 @@ TEST_F(CityGeneration, CountsAndProgressHoldForEverySeed) {
   for (unsigned seed : {1u, ZeroLengthSideSeed, 1766400000u}) {
     SCOPED_TRACE(seed);
     const City& city = generate(seed);
-    expectStreetCounts(city);
-    ASSERT_EQ(city.buildings.size(), 552u);
+    ASSERT_TRUE(hasStreetCountsOfItsLayout(city));
+    ASSERT_EQ(city.buildings.size(), static_cast<size_t>(city.layout.buildingCount()));
     EXPECT_EQ(city.centrePoint.x, 0.0f);
     EXPECT_EQ(city.centrePoint.y, 0.0f);
 
-    // One screen after each lane-block step, the bar at i / 184: it starts
-    // empty and never reaches the full length.
-    ASSERT_EQ(barLengths.size(), 184u);
+    // One screen after each lane-block step (one a lane), the bar at i /
+    // lanes: it starts empty and never reaches the full length.
+    const size_t steps = city.lanes.size();
+    ASSERT_EQ(barLengths.size(), steps) << "one progress screen a lane";
     EXPECT_EQ(barLengths.front(), 0);
-    for (size_t i = 0; i < 184; ++i) {
-      EXPECT_NEAR(barLengths[i], expectedBarLength(i / 184.0), 1.5) << i;
+    for (size_t i = 0; i < steps; ++i) {
+      EXPECT_NEAR(barLengths[i], expectedBarLength(static_cast<double>(i) / steps), 1.5) << i;
     }
 
     // The zero-length side street of seed 25 must not turn any building

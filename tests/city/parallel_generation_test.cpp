@@ -127,7 +127,8 @@ class FailingObserver : public GenerationObserver {
 };
 
 TEST(ParallelGeneration, AFailureOfTheObserverEndsTheGenerationAndReachesTheCaller) {
-  for (int before : {0, 100, 551}) {
+  const int last = LayoutParams{}.buildingCount() - 1;
+  for (int before : {0, 100, last}) {
     SCOPED_TRACE(std::to_string(before) + " buildings before the failure");
     FailingObserver observer(before);
     EXPECT_THROW(City(1, observer, availableWorkers() + 1), std::runtime_error);

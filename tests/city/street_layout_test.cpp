@@ -18,18 +18,11 @@ bool sameEnds(const Street& s) { return s.start.x == s.end.x; }
 bool samePoint(Point2 a, Point2 b) { return a.x == b.x && a.y == b.y; }
 
 
+// The one test that fails first, and says what changed, when a layout
+// constant does: the rest that describe this layout check it too.
 TEST(CityRecord, StartsWithItsConstants) {
   const City& city = newEmptyCity();
-  const LayoutParams& layout = city.layout;
-  EXPECT_EQ(layout.avenueCount, 6);
-  EXPECT_EQ(layout.avenueSegments, 5);
-  EXPECT_EQ(layout.ringStreetsPerWedge(), 4);
-  EXPECT_EQ(layout.crossStreetsPerRingBlock(), 3);
-  EXPECT_EQ(layout.lanesPerCrossBlock(), 2);
-  EXPECT_EQ(layout.lotSplitsPerLaneBlock(), 1);
-  EXPECT_EQ(layout.innerRadius, 64.0f);
-  EXPECT_EQ(layout.outerRadius, 800.0f);
-  EXPECT_EQ(layout.jitterBase, 16.0f);
+  EXPECT_TRUE(test_support::hasPinnedLayout(city.layout));
   EXPECT_TRUE(city.avenues.empty() && city.buildings.empty());
 }
 
@@ -37,7 +30,8 @@ TEST(StreetLevels, CountsAndSegmentsHoldForEverySeed) {
   for (unsigned seed : {1u, 2u, 12345u, 1766400000u, ZeroLengthSideSeed}) {
     SCOPED_TRACE(seed);
     const City& city = newStreetsOnlyCity(seed);
-    expectStreetCounts(city);
+    ASSERT_TRUE(hasStreetCountsOfItsLayout(city));
+    ASSERT_TRUE(test_support::hasPinnedLayout(city.layout));
     for (const Street& s : city.avenues) EXPECT_EQ(s.points.size(), 6u);
     for (size_t i = 0; i < city.ringStreets.size(); ++i) {
       EXPECT_EQ(city.ringStreets[i].segmentCount, i % 5 == 0 ? 0 : 4) << i;
@@ -51,6 +45,8 @@ TEST(StreetLevels, CountsAndSegmentsHoldForEverySeed) {
 
 TEST(StreetLevels, InnerRingStreetsJoinTheAvenueStarts) {
   const City& city = newStreetsOnlyCity(5);
+  ASSERT_TRUE(test_support::hasPinnedLayout(city.layout));
+  ASSERT_TRUE(hasStreetCountsOfItsLayout(city));
   const Street& first = city.ringStreets[0];
   EXPECT_EQ(first.start.x, 64.0f);
   EXPECT_EQ(first.start.y, 0.0f);
@@ -79,6 +75,8 @@ TEST(StreetLevels, EveryRingBlockButTheInnermostOfWedgeTwoHasItsSides) {
   for (unsigned seed : {1u, 77u}) {
     SCOPED_TRACE(seed);
     const City& city = newStreetsOnlyCity(seed);
+    ASSERT_TRUE(test_support::hasPinnedLayout(city.layout));
+    ASSERT_TRUE(hasStreetCountsOfItsLayout(city));
     size_t side = 0;
     for (size_t i = 0; i + 1 < city.ringStreets.size(); ++i) {
       if ((i + 1) % 5 == 0) continue;
@@ -121,6 +119,7 @@ TEST(StreetLevels, JitterFollowsTheLevelAndTheBlock) {
   float openWedges = 0.0f, closingWedge = 0.0f, besideSide = 0.0f, betweenCross = 0.0f;
   for (unsigned seed = 1; seed <= 20; ++seed) {
     const City& city = newStreetsOnlyCity(seed);
+    ASSERT_TRUE(test_support::hasPinnedLayout(city.layout));
     for (size_t i = 0; i < city.ringStreets.size(); ++i) {
       float& largest = i >= 25 ? closingWedge : openWedges;
       largest = std::max(largest, largestDisplacement(city.ringStreets[i]));
@@ -192,6 +191,8 @@ TEST(Subdivision, CrossStreetsAndLanesComeWithTwoExactSides) {
 
 TEST(StreetLevels, ASeedWithASideStreetOfLengthZeroKeepsEveryPointFinite) {
   const City& city = newStreetsOnlyCity(ZeroLengthSideSeed);
+  // The street of length zero is this seed's under this layout.
+  ASSERT_TRUE(test_support::hasPinnedLayout(city.layout));
   int sharedX = 0;
   for (const std::vector<Street>* list :
        {&city.ringStreets, &city.crossStreets, &city.crossSides, &city.lanes, &city.laneSides}) {

@@ -41,6 +41,8 @@ bool inside(Point2 p, const std::vector<Point2>& polygon) {
 
 TEST(WholeCity, TheInnermostRingBlockOfWedgeTwoIsOpenGround) {
   const City& city = newCity(3);
+  ASSERT_TRUE(test_support::hasPinnedLayout(city.layout));
+  ASSERT_TRUE(hasStreetCountsOfItsLayout(city));
   // Between the inner ring street of wedge 2 and the next ring street out.
   std::vector<Point2> block = city.ringStreets[10].points;
   const std::vector<Point2>& outer = city.ringStreets[11].points;
@@ -88,9 +90,11 @@ TEST(WholeCity, TheObserverHearsOfEachBuildingAndEachStepAsTheyHappen) {
     ASSERT_EQ(recorder.made[i], city.buildings[i].get()) << i;
   EXPECT_TRUE(recorder.bothSurfacesPainted);
 
-  ASSERT_EQ(recorder.fractions.size(), 184u);
+  // A step after each lane block, one a lane.
+  const size_t steps = city.lanes.size();
+  ASSERT_EQ(recorder.fractions.size(), steps) << "one progress step a lane";
   for (size_t i = 0; i < recorder.fractions.size(); ++i) {
-    EXPECT_EQ(recorder.fractions[i], static_cast<float>(static_cast<double>(i) / 184)) << i;
+    EXPECT_EQ(recorder.fractions[i], static_cast<float>(static_cast<double>(i) / steps)) << i;
     EXPECT_GT(recorder.madeBeforeStep[i], i == 0 ? 0 : recorder.madeBeforeStep[i - 1]) << i;
   }
   EXPECT_EQ(recorder.madeBeforeStep.back(), city.buildings.size());

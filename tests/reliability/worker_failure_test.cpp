@@ -33,7 +33,8 @@ TEST(WorkerFailure, APainterOutOfMemoryReachesTheCallerAsTheSameException) {
   }
   // And the next generation in the same process is whole.
   GenerationObserver nobody;
-  EXPECT_EQ(City(1, nobody).buildings.size(), 552u);
+  const City whole(1, nobody);
+  EXPECT_EQ(whole.buildings.size(), static_cast<size_t>(whole.layout.buildingCount()));
 }
 
 #if defined(__SANITIZE_THREAD__)

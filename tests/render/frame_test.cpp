@@ -12,6 +12,7 @@
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"
+#include "support/colour_probe.h"
 #include "support/gl_context.h"
 #include "support/kept.h"
 
@@ -20,10 +21,9 @@ namespace {
 constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
 // The sky's clear colour as the 8-bit buffer holds it.
-constexpr test_support::Rgba Sky = {102, 153, 230, 0};
-
 bool isSky(test_support::Rgba p) {
-  return std::abs(p.r - Sky.r) <= 1 && std::abs(p.g - Sky.g) <= 1 && std::abs(p.b - Sky.b) <= 1;
+  static const test_support::Rgb sky = test_support::skyColour();
+  return test_support::near({p.r, p.g, p.b}, sky, test_support::FlatTolerance);
 }
 
 struct ScreenPoint {

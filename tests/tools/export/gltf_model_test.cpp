@@ -14,6 +14,7 @@
 #include "export/gltf_export.h"
 #include "gltf_reading.h"
 #include "support/files.h"
+#include "support/layout_pin.h"
 
 namespace exporter {
 void PrintTo(GltfFormat format, std::ostream* out) { *out << (format == GltfFormat::Text ? ".gltf" : ".glb"); }
@@ -24,10 +25,11 @@ namespace {
 using namespace export_test;
 using exporter::GltfFormat;
 
-// The fixture's city: two lots of two equal corners each, and 8 lots that
-// are not convex.
+// The fixture's city: under the pinned layout (support/layout_pin.h), two
+// lots of two equal corners each, and 8 lots that are not convex.
 constexpr uint32_t Seed = MODEL_SEED;
-constexpr size_t BuildingCount = 552;
+constexpr size_t LotsWithEqualCorners = 2;
+constexpr size_t LotsNotConvex = 8;
 constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 // One vertex as the building sends it to the GL, in the city's axes.
@@ -148,9 +150,16 @@ class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
     exported->binary = loadModel(fixtureFile("city.glb"));
   }
 
+  // Every test indexes the meshes by building.
+  void SetUp() override {
+    ASSERT_EQ(model().meshes.size(), buildings().size())
+        << "the model of seed " << Seed << " should hold one mesh per building of the city";
+  }
+
   const tinygltf::Model& model() const {
     return GetParam() == GltfFormat::Text ? exported->text : exported->binary;
   }
+  size_t buildingCount() const { return buildings().size(); }
   const Buildings& buildings() const { return exported->city->buildings; }
   const tinygltf::Primitive& capPrimitive(size_t b) const { return model().meshes[b].primitives[0]; }
   const tinygltf::Primitive& sidePrimitive(size_t b) const { return model().meshes[b].primitives[1]; }
@@ -161,13 +170,12 @@ class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
 };
 
 TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderOneRootNode) {
-  ASSERT_EQ(buildings().size(), BuildingCount);
-  ASSERT_EQ(model().meshes.size(), BuildingCount);
+  EXPECT_EQ(buildingCount(), static_cast<size_t>(exported->city->layout.buildingCount()));
   ASSERT_EQ(model().scenes.size(), 1u);
   ASSERT_EQ(model().scenes[0].nodes.size(), 1u);
   const tinygltf::Node& root = model().nodes.at(model().scenes[0].nodes[0]);
-  ASSERT_EQ(root.children.size(), BuildingCount);
-  for (size_t b = 0; b < BuildingCount; ++b) {
+  ASSERT_EQ(root.children.size(), buildingCount());
+  for (size_t b = 0; b < buildingCount(); ++b) {
     const tinygltf::Node& node = model().nodes.at(root.children[b]);
     EXPECT_EQ(node.mesh, static_cast<int>(b));
     // Coordinates are converted, never transformed.
@@ -180,7 +188,7 @@ TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderOneRootNode) {
 TEST_P(ExportedModel, VerticesAreTheDrawnPositionsNormalsAndTexCoords) {
   size_t wrong = 0;
   std::string first;
-  for (size_t b = 0; b < BuildingCount; ++b) {
+  for (size_t b = 0; b < buildingCount(); ++b) {
     const Building& building = *buildings()[b];
     const std::pair<const tinygltf::Primitive*, std::vector<DrawnVertex>> surfaces[] = {
         {&capPrimitive(b), drawnCaps(building)}, {&sidePrimitive(b), drawnSides(building)}};
@@ -210,7 +218,7 @@ TEST_P(ExportedModel, VerticesAreTheDrawnPositionsNormalsAndTexCoords) {
 
 TEST_P(ExportedModel, EachFaceIsTwoTrianglesTurningWithItsNormalLessThoseOfNoArea) {
   size_t leftOut = 0;
-  for (size_t b = 0; b < BuildingCount; ++b) {
+  for (size_t b = 0; b < buildingCount(); ++b) {
     for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
       ASSERT_EQ(primitive->mode, TINYGLTF_MODE_TRIANGLES);
       const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
@@ -240,12 +248,13 @@ TEST_P(ExportedModel, EachFaceIsTwoTrianglesTurningWithItsNormalLessThoseOfNoAre
   }
   // Each of the two lots with two equal corners: one half of each cap and
   // both halves of the side of no length.
-  EXPECT_EQ(leftOut, 2u * 4u);
+  ASSERT_TRUE(test_support::hasPinnedLayout(exported->city->layout));
+  EXPECT_EQ(leftOut, LotsWithEqualCorners * 4u);
 }
 
 TEST_P(ExportedModel, EveryFaceOfAConvexBoxPointsOutOfIt) {
   size_t judged = 0;
-  for (size_t b = 0; b < BuildingCount; ++b) {
+  for (size_t b = 0; b < buildingCount(); ++b) {
     const Building& building = *buildings()[b];
     if (exporter::lotShape(building) != exporter::LotShape::Convex) continue;
     ++judged;
@@ -269,7 +278,8 @@ TEST_P(ExportedModel, EveryFaceOfAConvexBoxPointsOutOfIt) {
     EXPECT_FALSE(cap.doubleSided || side.doubleSided) << "building " << b;
   }
   // Concave and crossed lots are a few in a city: 8 in this one.
-  EXPECT_EQ(judged, BuildingCount - 8);
+  ASSERT_TRUE(test_support::hasPinnedLayout(exported->city->layout));
+  EXPECT_EQ(judged, buildingCount() - LotsNotConvex);
 }
 
 // glTF reads a normal texture's +X along the TANGENT and its +Y along
@@ -277,7 +287,7 @@ TEST_P(ExportedModel, EveryFaceOfAConvexBoxPointsOutOfIt) {
 TEST_P(ExportedModel, TangentsRunAlongUAndBitangentsUpTheImage) {
   size_t faces = 0;
   size_t judged = 0;
-  for (size_t b = 0; b < BuildingCount; ++b) {
+  for (size_t b = 0; b < buildingCount(); ++b) {
     for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
       const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
       const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
@@ -320,7 +330,7 @@ TEST_P(ExportedModel, TangentsRunAlongUAndBitangentsUpTheImage) {
 }
 
 TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
-  for (size_t b = 0; b < BuildingCount; ++b) {
+  for (size_t b = 0; b < buildingCount(); ++b) {
     const Building& building = *buildings()[b];
     const std::pair<const tinygltf::Primitive*, const SurfaceTexture*> surfaces[] = {
         {&capPrimitive(b), building.capTexture.get()},
@@ -341,8 +351,8 @@ TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
 }
 
 TEST_P(ExportedModel, MaterialsAreDoubleSidedOnlyWhereALotIsNotConvex) {
-  ASSERT_EQ(model().materials.size(), 2 * BuildingCount);
-  for (size_t b = 0; b < BuildingCount; ++b) {
+  ASSERT_EQ(model().materials.size(), 2 * buildingCount());
+  for (size_t b = 0; b < buildingCount(); ++b) {
     const bool convex = exporter::lotShape(*buildings()[b]) == exporter::LotShape::Convex;
     for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
       EXPECT_EQ(model().materials.at(primitive->material).doubleSided, !convex) << "building " << b;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_probe.h"
+#include "support/layout_pin.h"
 #include "support/png_reader.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -48,9 +50,10 @@ class SnapshotTool : public ::testing::Test {
   const fs::path folder = scratch.path() / "pictures";
 };
 
-// The clear colour of a frame, (0.4, 0.6, 0.9), as 8-bit channels.
+// The clear colour of a frame, as 8-bit channels.
 bool isSky(const uint8_t* rgb) {
-  return std::abs(rgb[0] - 102) <= 1 && std::abs(rgb[1] - 153) <= 1 && std::abs(rgb[2] - 230) <= 1;
+  static const test_support::Rgb sky = test_support::skyColour();
+  return test_support::near({rgb[0], rgb[1], rgb[2]}, sky, test_support::FlatTolerance);
 }
 
 bool isBlack(const uint8_t* rgb) { return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0; }
@@ -123,6 +126,9 @@ TEST_F(SnapshotTool, KeysMoveTheCameraAsThatManyPassesOfTheDemo) {
 }
 
 TEST_F(SnapshotTool, TheProgressScreenAtOneHalfFillsTheBarToTheMiddle) {
+  // The bar shows the textures of the surface made at the half, which is
+  // seed 3's under the layout this test was written for.
+  ASSERT_TRUE(test_support::hasPinnedLayout(LayoutParams{}));
   ToolRun result = runTool({"--seed", "3", "--size", "200x100", "--progress", "0.5", "--out",
                     picture("progress.png")});
   ASSERT_EQ(result.exitCode, 0) << result.err;

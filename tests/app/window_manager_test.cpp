@@ -61,11 +61,38 @@ std::string outputOf(const std::string& command) {
   return output;
 }
 
-// Whether the root window has the property, as xprop reads it.
-bool rootHas(const std::string& display, const char* property) {
-  const std::string line =
-      outputOf("DISPLAY=" + display + " xprop -root " + property + " 2>/dev/null");
-  return line.rfind(property, 0) == 0 && line.find("not found") == std::string::npos;
+// Whether a window manager frames windows now: a window of the test's own,
+// mapped, gets a frame reported on it (_NET_FRAME_EXTENTS). Openbox claims
+// the screen (_NET_SUPPORTING_WM_CHECK) well before that: it lists what it
+// supports (_NET_SUPPORTED, which the demo reads to decide whether to wait
+// for its frame) only after, and loads its configuration, theme and fonts
+// before its event loop handles any window, seconds on a loaded machine. A
+// demo started in between found no frame reports to wait for, or waited for
+// its window to show past the window watchdog.
+bool framesWindows(const std::string& displayName, std::chrono::milliseconds limit) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (!display) throw std::runtime_error("cannot open display " + displayName);
+  const Window probe =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
+  XMapWindow(display, probe);
+  XSync(display, False);
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  const bool framed = test_support::pollUntil(
+      [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool has = XGetWindowProperty(display, probe, extents, 0, 4, False, XA_CARDINAL,
+                                            &type, &format, &count, &after, &data) == Success &&
+                         count == 4;
+        if (data) XFree(data);
+        return has;
+      },
+      limit);
+  XDestroyWindow(display, probe);
+  XCloseDisplay(display);
+  return framed;
 }
 
 // What a manager that frames windows announces, with no manager behind it
@@ -83,7 +110,7 @@ void claimFrameReports(const std::string& displayName) {
 class WindowUnderManager : public ::testing::TestWithParam<Manager> {
  protected:
   void SetUp() override {
-    if (GetParam() == Manager::Openbox) startOpenbox();
+    if (GetParam() == Manager::Openbox) ASSERT_TRUE(startOpenbox());
     if (GetParam() == Manager::SilentClaim) claimFrameReports(x.display());
     test_support::DemoLaunch launch;
     launch.exitReport = true;
@@ -97,7 +124,7 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
     window = id;
   }
 
-  void startOpenbox() {
+  ::testing::AssertionResult startOpenbox() {
     // A home of its own: openbox keeps its session and cache there, and
     // other tests may run openboxes at the same time.
     const std::string home = managerHome.path().string();
@@ -109,11 +136,12 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
                              {"XDG_CACHE_HOME", home + "/.cache"},
                              {"XDG_DATA_HOME", home + "/.local/share"},
                              {"SESSION_MANAGER", std::nullopt}}});
-    const bool started = test_support::pollUntil(
-        [&] { return rootHas(x.display(), "_NET_SUPPORTING_WM_CHECK"); }, ManagerLimit);
-    ASSERT_TRUE(started && manager->running())
-        << "openbox did not announce itself (_NET_SUPPORTING_WM_CHECK) within "
-        << test_support::describe(ManagerLimit) << ": " << manager->standardError();
+    if (framesWindows(x.display(), ManagerLimit) && manager->running())
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "openbox framed no window within " << test_support::describe(ManagerLimit)
+           << " (" << (manager->running() ? "running" : "gone")
+           << "): " << manager->standardError();
   }
 
   // Client size from xwininfo, frame from xprop (none: no frame).

@@ -21,9 +21,11 @@ namespace fs = std::filesystem;
 // Folder -> the folders it may include from. Read top down: app is the
 // entry, geometry and random the value types at the bottom.
 const std::map<std::string, std::set<std::string>> AllowedArrows = {
-    {"app", {"render", "city", "building", "texture", "random", "geometry", "platform", "cli",
-             "system", "picture"}},
-    {"render", {"city", "building", "texture", "random", "geometry", "picture", "platform"}},
+    {"app", {"render", "camera", "city", "building", "texture", "random", "geometry", "platform",
+             "cli", "system", "picture"}},
+    {"render", {"camera", "city", "building", "texture", "random", "geometry", "picture",
+                "platform"}},
+    {"camera", {}},
     {"city", {"building", "random", "geometry", "parallel"}},
     {"building", {"texture", "random", "geometry"}},
     {"texture", {"random", "geometry"}},

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera.h"
 #include "city/city.h"
-#include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"

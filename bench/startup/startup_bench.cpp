@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "building/building.h"
+#include "camera/camera.h"
 #include "city/city.h"
 #include "export/gltf_export.h"
 #include "parallel/workers.h"
-#include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"

@@ -9,7 +9,7 @@
 // demo's behaviour is the same with or without it.
 #include <cstdint>
 
-#include "app/key_table.h"
+#include "camera/key_table.h"
 #include "platform/window.h"
 
 bool exitReportWanted();

@@ -6,16 +6,16 @@
 #include <new>
 #include <string>
 
-#include "app/camera_keys.h"
 #include "app/exit_report.h"
-#include "app/key_table.h"
 #include "app/screenshot.h"
 #include "app/shell.h"
+#include "camera/camera.h"
+#include "camera/camera_keys.h"
+#include "camera/key_table.h"
 #include "city/city.h"
 #include "cli/arguments.h"
 #include "cli/demo_options.h"
 #include "platform/window.h"
-#include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_context.h"

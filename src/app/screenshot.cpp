@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "render/frame.h"
 #include "render/picture_readback.h"
 #include "system/output_file.h"
 #include "system/standard_output.h"
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 const char* const SnapshotName = "city-snapshot";
 // Where the build tree puts city-snapshot, from the demo's folder there.
 const char* const SnapshotInBuildTree = SAMPLE_SNAPSHOT_FROM_DEMO;
-// Every count of frames from this one up gives the same picture.
-constexpr uint64_t FramesThatAllShowAlike = 1;
 
 bool isProgram(const fs::path& file) {
   std::error_code error;
@@ -110,8 +109,6 @@ std::string saveUnderFreeName(uint32_t seed, const std::string& png) {
 std::string screenshotName(uint32_t seed, uint32_t number) {
   return "opengl-sample-" + std::to_string(seed) + "-" + std::to_string(number) + ".png";
 }
-
-uint64_t framesThatShow(uint64_t framesBefore) { return std::min(framesBefore, FramesThatAllShowAlike); }
 
 std::string snapshotProgram(const fs::path& demo, const std::string& path) {
   const fs::path own = ownSnapshot(demo);

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "render/camera.h"
+#include "camera/camera.h"
 
 // A frame as city-snapshot would be asked for it.
 struct FrameRecipe {
@@ -33,14 +33,6 @@ struct FrameRecipe {
 
 // "opengl-sample-SEED-N.png".
 std::string screenshotName(uint32_t seed, uint32_t number);
-
-// The frames before a picture change only its centre marker, and only by
-// whether there were any: the marker is drawn with the GL state the last
-// frame's last building left, while the light phase that every frame
-// advances is sent as the current colour, which the fragment program does
-// not read with lighting on. So every count from 1 up gives the picture one
-// frame gives, and this is the smallest count that gives `framesBefore`'s.
-uint64_t framesThatShow(uint64_t framesBefore);
 
 // The city-snapshot command line that writes the same picture to `out`,
 // started by `program` (a word for the shell). Floats are written with nine

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/key_table.h"
+#include "camera/key_table.h"
 #include "platform/window.h"
 
 constexpr int32_t ExitClosed = 1;  // the window was closed (or SIGINT, SIGTERM, SIGHUP)

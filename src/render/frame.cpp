@@ -1,5 +1,6 @@
 #include "render/frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/building_drawing.h"
@@ -12,6 +13,8 @@ constexpr GLdouble NearPlane = 1.0;
 constexpr GLdouble FarPlane = 8192.0;
 constexpr GLfloat CentrePointSize = 5.0f;
 constexpr GLfloat FrameLineWidth = 2.0f;
+// Every count of frames from this one up gives the same picture.
+constexpr uint64_t FramesThatAllShowAlike = 1;
 
 float toUnitRange(float v) {
   const float sum = static_cast<float>(v + 1.0);
@@ -48,6 +51,10 @@ void drawCentrePoint(Point2 centre) {
 }
 
 }  // namespace
+
+uint64_t framesThatShow(uint64_t framesBefore) {
+  return std::min(framesBefore, FramesThatAllShowAlike);
+}
 
 void rotatePair(float& a, float& b, float angle) {
   const double c = std::cos(static_cast<double>(angle));

@@ -12,3 +12,9 @@ Viewport currentViewport() {
   glGetIntegerv(GL_VIEWPORT, viewport);
   return {viewport[0], viewport[1], viewport[2], viewport[3]};
 }
+
+Viewport largestViewport() {
+  GLint limit[2] = {};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limit);
+  return {0, 0, limit[0], limit[1]};
+}

@@ -15,3 +15,5 @@ struct Viewport {
 void resizeViewport(platform::Window& window);
 // The viewport the current context has now.
 Viewport currentViewport();
+// The largest viewport the current context draws, at the origin.
+Viewport largestViewport();

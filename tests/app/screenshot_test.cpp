@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "render/frame.h"
 #include "render/gl_api.h"
 #include "support/files.h"
 #include "support/gl_context.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/key_table.h"
 #include "app/shell.h"
+#include "camera/key_table.h"
 #include "support/scripted_window.h"
 
 namespace {

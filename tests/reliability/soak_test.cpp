@@ -13,10 +13,10 @@
 #include <iostream>
 #include <string>
 
-#include "app/camera_keys.h"
-#include "app/key_table.h"
+#include "camera/camera.h"
+#include "camera/camera_keys.h"
+#include "camera/key_table.h"
 #include "city/city.h"
-#include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"

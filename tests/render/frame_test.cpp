@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "camera/camera.h"
 #include "city/city.h"
-#include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"

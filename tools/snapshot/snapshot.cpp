@@ -4,18 +4,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/camera_keys.h"
-#include "app/key_table.h"
-#include "app/screenshot.h"
+#include "camera/camera.h"
+#include "camera/camera_keys.h"
+#include "camera/key_table.h"
 #include "city/city.h"
 #include "common/tool_main.h"
-#include "render/gl_api.h"
-#include "render/camera.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/offscreen_context.h"
 #include "render/picture_readback.h"
 #include "render/progress.h"
+#include "render/viewport.h"
 
 namespace snapshot {
 namespace {
@@ -46,11 +45,10 @@ void holdKeys(Camera& camera, const std::vector<KeyHold>& holds) {
 
 // A GL draws no viewport larger than its limit; the picture would be cut.
 void checkViewportLimit(const cli::ImageSize& size) {
-  GLint limit[2] = {};
-  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, limit);
-  if (size.width > limit[0] || size.height > limit[1])
-    throw tool::StartupFailure("the offscreen GL draws at most " + std::to_string(limit[0]) + "x" +
-                               std::to_string(limit[1]) + " pixels");
+  const Viewport limit = largestViewport();
+  if (size.width > limit.width || size.height > limit.height)
+    throw tool::StartupFailure("the offscreen GL draws at most " + std::to_string(limit.width) +
+                               "x" + std::to_string(limit.height) + " pixels");
 }
 
 // No context to draw in is a failure to start, not of the work.

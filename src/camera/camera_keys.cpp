@@ -1,4 +1,4 @@
-#include "app/camera_keys.h"
+#include "camera/camera_keys.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The twelve camera keys: while held, each moves an offset by the camera's
 // step or turns an angle by 0.2, once per pass of the loop.
-#include "app/key_table.h"
-#include "render/camera.h"
+#include "camera/camera.h"
+#include "camera/key_table.h"
 
 void applyCameraKeys(Camera& camera, const KeyTable& keys);

@@ -1,12 +1,12 @@
-#include "app/camera_keys.h"
+#include "camera/camera_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "app/key_table.h"
-#include "render/camera.h"
+#include "camera/camera.h"
+#include "camera/key_table.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "camera/camera.h"
 #include "city/city.h"
-#include "render/camera.h"
 #include "render/fragment_program.h"
 #include "render/frame.h"
 #include "render/gl_api.h"

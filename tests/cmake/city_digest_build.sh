@@ -29,7 +29,6 @@ needs() {
 
 options=(-DCMAKE_BUILD_TYPE=Release)
 environment=()
-emulator=()
 case $configuration in
   release) ;;
   lto) options+=(-DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON) ;;
@@ -45,8 +44,7 @@ case $configuration in
   arm64)
     needs aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
     needs qemu-aarch64 qemu-user
-    options+=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake")
-    emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu) ;;
+    options+=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/aarch64-linux-gnu.cmake") ;;
   *)
     echo "city_digest_build.sh: unknown configuration '$configuration'" >&2
     exit 2 ;;
@@ -58,6 +56,7 @@ env ${environment[@]+"${environment[@]}"} cmake -S "$here/city_digest" -B "$buil
   { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j 2 >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
 
+mapfile -t emulator <"$build/emulator"
 expected=$(grep -v -E '^\s*(#|$)' "$golden")
 seeds=$(cut -d' ' -f1 <<<"$expected")
 # shellcheck disable=SC2086  # one argument per seed

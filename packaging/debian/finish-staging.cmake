@@ -4,7 +4,10 @@
 set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 
 # The Debian changelog belongs to the package, not to an install from source.
-file(COPY "${CPACK_SAMPLE_CHANGELOG}" DESTINATION "${staged}/share/doc/${CPACK_PACKAGE_NAME}")
+# Its mode is Debian's, not the one the source tree's files happen to have
+# (git archive and many umasks give 0664).
+file(COPY "${CPACK_SAMPLE_CHANGELOG}" DESTINATION "${staged}/share/doc/${CPACK_PACKAGE_NAME}"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # Strip as Debian's own packages are stripped (dh_strip): the symbols, and the
 # compiler's notes and comment that no one needs at run time.

@@ -33,9 +33,16 @@ struct Step {
 // elsewhere.
 struct LayoutStopped {};
 
-// The state the layout pass, the painters and the calling thread share, all of it
-// under one lock: a city hands on 1,104 surfaces and 736 steps, so the lock
-// is taken a few thousand times in all.
+// How far the painters may run ahead of the observer: surfaces painted but
+// not yet handed on wait in memory (80 KB of planes each), and the observer
+// (the GL's uploads) takes them one building at a time. Eight buildings
+// keep every painter of a large machine busy while the GL works, yet bound
+// the planes in waiting to some 1.3 MB whatever the number of cores.
+constexpr size_t SurfacesPaintedAhead = 16;
+
+// The state the layout pass, the painters and the calling thread share, all
+// of it under one lock: a city hands on 1,104 surfaces and 736 steps, so the
+// lock is taken a few thousand times in all.
 class Pipeline : public GenerationObserver, public DeferredPainting {
  public:
   // The layout pass's side.
@@ -81,8 +88,8 @@ class Pipeline : public GenerationObserver, public DeferredPainting {
   void paint() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      jobAdded.wait(lock, [&] { return stopping() || claimed < jobs.size() || layoutDone; });
-      if (stopping() || claimed == jobs.size()) return;
+      jobAdded.wait(lock, [&] { return stopping() || mayClaim() || finished(); });
+      if (stopping() || finished()) return;
       paintClaimed(lock);
       if (stopping()) return;
     }
@@ -100,6 +107,7 @@ class Pipeline : public GenerationObserver, public DeferredPainting {
         if (!waitForPainted(lock, step.capJob) || !waitForPainted(lock, step.capJob + 1)) return;
         lock.unlock();
         observer.buildingMade(*step.building);
+        handedOn(step.capJob + 2);
       } else {
         lock.unlock();
         observer.progressReached(step.fraction);
@@ -123,6 +131,22 @@ class Pipeline : public GenerationObserver, public DeferredPainting {
 
  private:
   bool stopping() const { return stopped || failure; }
+  // A painter may take the next job: there is one, and not too far ahead.
+  bool mayClaim() const {
+    return claimed < jobs.size() && claimed < delivered + SurfacesPaintedAhead;
+  }
+  // Nothing is left to take, nor will be.
+  bool finished() const { return layoutDone && claimed == jobs.size(); }
+
+  // The observer has had every surface below `surfaces`: the painters may
+  // move on.
+  void handedOn(size_t surfaces) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      delivered = surfaces;
+    }
+    jobAdded.notify_all();
+  }
 
   void fail(std::exception_ptr error) {
     {
@@ -173,6 +197,8 @@ class Pipeline : public GenerationObserver, public DeferredPainting {
   std::deque<SurfaceJob> jobs;
   std::deque<Step> steps;
   size_t claimed = 0;
+  // Surfaces whose building the observer has had.
+  size_t delivered = 0;
   bool layoutDone = false;
   bool stopped = false;
   std::exception_ptr failure;

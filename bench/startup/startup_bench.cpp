@@ -17,12 +17,15 @@
 // The GL runs on SDL's offscreen driver (llvmpipe), the demo's set-up
 // without a display server. Mesa's shader cache is the benchmark's own
 // (bench/support/shader_cache.h): emptied first for one cold first frame,
-// a user's first launch, and warm for every figure after it. Run it as it
-// is for all cores, and under `taskset -c 0,1` with LP_NUM_THREADS=2 for
-// two: the phases inherit both.
+// a user's first launch, and warm for every figure after it. The first city
+// frame and its floor are measured again on two cores and on one: the driver
+// narrows its own CPU affinity, as `taskset -c 0,1` does, and sets
+// LP_NUM_THREADS to match, and the phases it starts inherit both. Run under
+// taskset, it measures within the CPUs it was given.
 //
 //   bench_startup [--runs N]
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +249,101 @@ int runPhase(const std::string& phase, double start) {
 
 // ---- The driver.
 
+// The CPUs the driver was started with, and LP_NUM_THREADS as it was.
+struct StartingCores {
+  cpu_set_t cpus;
+  std::string llvmpipeThreads;
+  bool llvmpipeThreadsSet = false;
+};
+
+StartingCores startingCores() {
+  StartingCores starting;
+  CPU_ZERO(&starting.cpus);
+  if (sched_getaffinity(0, sizeof starting.cpus, &starting.cpus) != 0) {
+    throw std::runtime_error("cannot read the CPU affinity");
+  }
+  if (const char* value = std::getenv("LP_NUM_THREADS")) {
+    starting.llvmpipeThreads = value;
+    starting.llvmpipeThreadsSet = true;
+  }
+  return starting;
+}
+
+// The first `cores` of the starting CPUs for this process and every phase
+// it starts, llvmpipe's threads as many.
+void narrowCores(const StartingCores& starting, int cores) {
+  cpu_set_t narrowed;
+  CPU_ZERO(&narrowed);
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+    if (!CPU_ISSET(cpu, &starting.cpus)) continue;
+    CPU_SET(cpu, &narrowed);
+    ++taken;
+  }
+  if (sched_setaffinity(0, sizeof narrowed, &narrowed) != 0) {
+    throw std::runtime_error("cannot narrow the CPU affinity");
+  }
+  setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+}
+
+void restoreCores(const StartingCores& starting) {
+  if (sched_setaffinity(0, sizeof starting.cpus, &starting.cpus) != 0) {
+    throw std::runtime_error("cannot restore the CPU affinity");
+  }
+  if (starting.llvmpipeThreadsSet) {
+    setenv("LP_NUM_THREADS", starting.llvmpipeThreads.c_str(), 1);
+  } else {
+    unsetenv("LP_NUM_THREADS");
+  }
+}
+
+// The first city frame against its floor, and the peak resident memory
+// against the memory once generation has settled, as the CPUs now allowed
+// give them.
+struct FrameOnCores {
+  unsigned workers;
+  double firstFrame;
+  double floor;
+  double peakMiB;
+  double settledMiB;
+};
+
+FrameOnCores frameOnCores(int runs) {
+  const Figures context = medianOf("context", runs);
+  const Figures uploads = medianOf("uploads", runs);
+  const Figures progress = medianOf("progress", runs);
+  const Figures frame = medianOf("frame", runs);
+  const Figures first = medianOf("first-frame", runs);
+  return {availableWorkers(), first.at("first_frame_s"),
+          context.at("context_s") + uploads.at("uploads_s") + progress.at("progress_s") +
+              frame.at("frame_s"),
+          first.at("peak_resident_mib"), first.at("resident_mib")};
+}
+
+void coresRow(const FrameOnCores& f, double goal) {
+  std::printf("| %u | %.3f s | %.3f s | %.2f | %.1f | %.1f MiB | %.1f MiB | %.2f |\n", f.workers,
+              f.firstFrame, f.floor, f.firstFrame / f.floor, goal, f.peakMiB, f.settledMiB,
+              f.peakMiB / f.settledMiB);
+}
+
+// All the CPUs, then two, then one.
+void framesByCores(int runs) {
+  const StartingCores starting = startingCores();
+  const FrameOnCores all = frameOnCores(runs);
+  narrowCores(starting, 2);
+  const FrameOnCores two = frameOnCores(runs);
+  narrowCores(starting, 1);
+  const FrameOnCores one = frameOnCores(runs);
+  restoreCores(starting);
+  std::printf("\nfirst city frame and peak memory by cores (LP_NUM_THREADS as many; peak "
+              "goal 1.1)\n\n");
+  std::printf("| cores | first city frame | floor | ratio | goal | peak resident | settled "
+              "resident | peak / settled |\n|---|---|---|---|---|---|---|---|\n");
+  coresRow(all, 1.3);
+  coresRow(two, 1.1);
+  coresRow(one, 1.3);
+}
+
 double exportSeconds(int runs) {
   std::vector<double> times;
   const std::string out = "/tmp/bench-startup-" + std::to_string(getpid()) + ".glb";
@@ -315,6 +413,7 @@ int drive(int runs) {
               generationOne.at("generation_wall_s"), first.at("generation_wall_s"),
               encoding.at("encoding_s"), memory.at("window_mib"), first.at("peak_resident_mib"),
               before.at("peak_resident_mib"), generation.at("draws"));
+  framesByCores(runs);
   return 0;
 }
 

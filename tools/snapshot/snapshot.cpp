@@ -80,9 +80,9 @@ Camera cameraBefore(const Camera& camera, const SnapshotOptions& options) {
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
   std::unique_ptr<platform::Window> window = openContext(options);
   // Generated as in the demo, progress screens and all: the frame starts
-  // from the GL state they leave. Like the demo's, the city is never freed.
+  // from the GL state they leave.
   GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
-  City& city = *new City(seed, display);
+  City city(seed, display);
   if (options.progress) {
     drawProgress(*options.progress);
   } else {

@@ -21,7 +21,14 @@ constexpr int LimitedRuns = 4;
 // Far below what Mesa's offscreen GL needs to start.
 constexpr rlim_t TooLittleForTheGl = 150000 * Kibibyte;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr const char* Unlimitable = "a sanitizer's shadow memory needs terabytes of address space";
+#else
+constexpr const char* Unlimitable = nullptr;
+#endif
+
 TEST_F(ToolSafety, TheExportWorksInFourHundredMegabytesOnEveryCore) {
+  if (Unlimitable != nullptr) GTEST_SKIP() << Unlimitable;
   const std::string free = inFolder("free.glb");
   const ToolRun unlimited = run(Export, {"--seed", "1", "--out", free});
   ASSERT_EQ(unlimited.exitCode, 0) << unlimited.err;
@@ -40,6 +47,7 @@ TEST_F(ToolSafety, TheExportWorksInFourHundredMegabytesOnEveryCore) {
 }
 
 TEST_F(ToolSafety, APictureWhoseGlCannotStartUnderTheLimitIsOneLineNamingIt) {
+  if (Unlimitable != nullptr) GTEST_SKIP() << Unlimitable;
   Command command = toolCommand(Snapshot, with(Snapshot.quick, {"--out", inFolder("city.png")}));
   command.limits = {{RLIMIT_AS, TooLittleForTheGl}};
   const ToolRun result = test_support::runToEnd(command);

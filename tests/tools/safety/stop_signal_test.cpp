@@ -191,10 +191,21 @@ const KillCase KillCases[] = {
 };
 void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
+// AddressSanitizer takes the fault signals before main, to report them: the
+// tools leave a library's handler as it is.
+bool sanitizerTakes(int signal) {
+#if defined(__SANITIZE_ADDRESS__)
+  return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE;
+#else
+  return signal == 0;
+#endif
+}
+
 class SignalAsAFileAppears : public ToolSafety, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(SignalAsAFileAppears, LeavesNothingOrTheWholeFile) {
   const KillCase& c = GetParam();
+  if (sanitizerTakes(c.signal)) GTEST_SKIP() << "the sanitizer's own handler takes " << strsignal(c.signal);
   const std::string target = inFolder("city.glb");
   // The file the export makes when nothing stops it.
   const ToolRun whole = run(Export, {"--seed", "1", "--out", target});

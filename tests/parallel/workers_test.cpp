@@ -88,8 +88,9 @@ size_t stackOfAWorker() {
 TEST(WorkerThreads, RunOnStacksOfTheirSizeNotTheDefaultEightMebibytes) {
   const size_t size = stackOfAWorker();
   EXPECT_GE(size, WorkerStackBytes);
-  // The library may round up, by a page or a guard's worth, no more.
-  EXPECT_LT(size, WorkerStackBytes + 64 * 1024);
+  // The library rounds up by a page or a guard's worth, ThreadSanitizer
+  // adds room of its own (about 600 KiB): far from the default 8 MiB.
+  EXPECT_LT(size, WorkerStackBytes + 1024 * 1024);
 }
 
 // The arenas malloc has made, as malloc_info lists them ("<heap nr=...").

@@ -92,6 +92,13 @@ TEST(XServerGone, AtEveryStepOfTheStartUpTheDemoSaysSoInOneLineWithCodeTwo) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves terabytes of shadow memory at the start.
+constexpr const char* AddressSpaceLimitsUnusable = "AddressSanitizer cannot start under ulimit -v";
+#else
+constexpr const char* AddressSpaceLimitsUnusable = nullptr;
+#endif
+
 // Limits in KB of address space, each with the start-up step it breaks on
 // this machine's Mesa: where the driver cannot even be loaded, the server's
 // own GLX refuses the context.
@@ -106,6 +113,7 @@ constexpr LimitCase LimitCases[] = {
 };
 
 TEST(AddressSpaceLimit, AnXProtocolErrorEndsInOneLineWithCodeTwo) {
+  if (AddressSpaceLimitsUnusable) GTEST_SKIP() << AddressSpaceLimitsUnusable;
   test_support::XvfbServer xvfb;
   for (const LimitCase& limit : LimitCases) {
     SCOPED_TRACE("ulimit -v " + std::to_string(limit.kilobytes));
@@ -129,6 +137,7 @@ TEST(AddressSpaceLimit, AnXProtocolErrorEndsInOneLineWithCodeTwo) {
 // crash by a signal is Mesa's (the man page gives the limits); a demo that
 // starts is let run to its flight and closed.
 TEST(AddressSpaceLimit, TheConnectionIsNeverSaidLostWhileTheServerIsThere) {
+  if (AddressSpaceLimitsUnusable) GTEST_SKIP() << AddressSpaceLimitsUnusable;
   test_support::XvfbServer xvfb;
   for (rlim_t kilobytes : {150000, 250000, 1000000, 1900000, 2000000, 3000000, 4000000}) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kilobytes));

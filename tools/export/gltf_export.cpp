@@ -459,8 +459,7 @@ std::vector<std::string> texturePngs(const std::vector<TextureImage>& images) {
   return encoder.finish().pngs;
 }
 
-ModelDuringGeneration::ModelDuringGeneration(EncodingPriority priority)
-    : builder_(std::make_unique<ModelBuilder>()), encoder_(priority) {}
+ModelDuringGeneration::ModelDuringGeneration() : builder_(std::make_unique<ModelBuilder>()) {}
 
 ModelDuringGeneration::~ModelDuringGeneration() = default;
 
@@ -475,7 +474,7 @@ tinygltf::Model ModelDuringGeneration::finish(const std::string& sceneName) {
 }
 
 tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName) {
-  ModelDuringGeneration model(EncodingPriority::Normal);
+  ModelDuringGeneration model;
   for (const auto& building : buildings) model.buildingMade(*building);
   return model.finish(sceneName);
 }

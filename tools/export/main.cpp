@@ -34,7 +34,7 @@ int run(int argc, char** argv) {
   sys::checkOutputTarget(options.out);
   const uint32_t seed = tool::seedOrClock(options.seed);
   // Each building's mesh and textures are made while the rest of the city is.
-  exporter::ModelDuringGeneration making(exporter::EncodingPriority::BelowGeneration);
+  exporter::ModelDuringGeneration making;
   generatedCity = new City(seed, making);
   const tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
   tool::writeOutputFile(options.out, exporter::serialise(model, options.format));

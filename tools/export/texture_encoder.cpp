@@ -1,36 +1,13 @@
 #include "export/texture_encoder.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <system_error>
 #include <utility>
 
 namespace exporter {
 
-namespace {
-
-// Far enough below the generation's threads that the encoding takes only
-// the time they leave.
-constexpr int EncodingNiceness = 10;
-
-void yieldToGeneration() {
-  // Linux: the nice value is a thread's own. Where it cannot be set, the
-  // encoding merely competes with the painters.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), EncodingNiceness);
-}
-
-}  // namespace
-
-TextureEncoder::TextureEncoder(EncodingPriority priority, unsigned workers) {
+TextureEncoder::TextureEncoder(unsigned workers) {
   try {
-    for (unsigned i = 0; i < workers; ++i) {
-      threads_.start("png-encoding", [this, priority] {
-        if (priority == EncodingPriority::BelowGeneration) yieldToGeneration();
-        work();
-      });
-    }
+    for (unsigned i = 0; i < workers; ++i) threads_.start("png-encoding", [this] { work(); });
   } catch (const std::system_error&) {
     // Fewer threads: the ones there, and finish() on the calling thread, do it all.
   }

@@ -2,9 +2,9 @@
 // The model's PNGs made while the city is still being generated: as a
 // generation observer the encoder queues each building's four images the
 // moment the building is made, and threads of its own encode them
-// meanwhile. City
-// generation leaves most cores idle while its one layout pass runs, so the
-// encoding costs the export little more than the generation alone.
+// meanwhile. City generation leaves most cores idle while its one layout
+// pass runs, so the encoding costs the export little more than the
+// generation alone.
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -25,19 +25,10 @@ struct EncodedImages {
   std::vector<std::string> pngs;
 };
 
-enum class EncodingPriority {
-  Normal,
-  // While a city is generated: the encoding threads take only the time the
-  // generation's leave (a higher nice value), since the generation's one
-  // layout pass is its critical path and would otherwise share its core.
-  BelowGeneration,
-};
-
 class TextureEncoder : public GenerationObserver {
  public:
   // Starts `workers` encoding threads (fewer if no more can be made).
-  explicit TextureEncoder(EncodingPriority priority = EncodingPriority::Normal,
-                          unsigned workers = availableWorkers());
+  explicit TextureEncoder(unsigned workers = availableWorkers());
   // Stops the threads; what was not encoded is dropped.
   ~TextureEncoder() override;
   TextureEncoder(const TextureEncoder&) = delete;
@@ -82,7 +73,7 @@ class ModelBuilder;
 // waits for the painters.
 class ModelDuringGeneration : public GenerationObserver {
  public:
-  explicit ModelDuringGeneration(EncodingPriority priority);
+  ModelDuringGeneration();
   ~ModelDuringGeneration() override;
   ModelDuringGeneration(const ModelDuringGeneration&) = delete;
   ModelDuringGeneration& operator=(const ModelDuringGeneration&) = delete;

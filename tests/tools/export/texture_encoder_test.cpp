@@ -14,7 +14,6 @@
 namespace {
 
 using exporter::EncodedImages;
-using exporter::EncodingPriority;
 using exporter::TextureEncoder;
 using exporter::TextureImage;
 
@@ -22,22 +21,21 @@ constexpr uint32_t Seed = 77;
 
 struct EncoderCase {
   const char* name;
-  EncodingPriority priority;
   unsigned encodingThreads;  // 0: all of it on the thread that finishes
   unsigned generationWorkers;
 };
 
 const EncoderCase EncoderCases[] = {
-    {"NoThreadsOneWorker", EncodingPriority::Normal, 0, 1},
-    {"ThreeThreadsBelowFourWorkers", EncodingPriority::BelowGeneration, 3, 4},
-    {"EightThreadsTwoWorkers", EncodingPriority::Normal, 8, 2},
+    {"NoThreadsOneWorker", 0, 1},
+    {"ThreeThreadsFourWorkers", 3, 4},
+    {"EightThreadsTwoWorkers", 8, 2},
 };
 
 class TextureEncoding : public ::testing::TestWithParam<EncoderCase> {};
 
 TEST_P(TextureEncoding, GivesEachImageItsPngInTheBuildingsOrder) {
   const EncoderCase& given = GetParam();
-  TextureEncoder encoder(given.priority, given.encodingThreads);
+  TextureEncoder encoder(given.encodingThreads);
   const City city(Seed, encoder, given.generationWorkers);
   const EncodedImages encoded = encoder.finish();
   const std::vector<TextureImage> expected = exporter::textureImagesOf(city.buildings);
@@ -58,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextureEncoding, ::testing::ValuesIn(EncoderCase
 // The model made while a city is generated on several workers, against the
 // model of the same city made after it stands.
 TEST(ModelDuringGeneration, IsTheModelOfTheCityItWatched) {
-  exporter::ModelDuringGeneration making(EncodingPriority::BelowGeneration);
+  exporter::ModelDuringGeneration making;
   const City city(Seed, making, 4);
   const tinygltf::Model made = making.finish("city");
   const tinygltf::Model after = exporter::cityModel(city.buildings, "city");
@@ -72,7 +70,7 @@ TEST(TextureEncoder, LeftUnfinishedStopsWithoutEncodingTheRest) {
   GenerationObserver nobody;
   const City city(Seed, nobody);
   {
-    TextureEncoder encoder(EncodingPriority::Normal, 2);
+    TextureEncoder encoder(2);
     for (const TextureImage& image : exporter::textureImagesOf(city.buildings)) encoder.add(image);
   }
   SUCCEED() << "the encoder's threads were joined";

@@ -77,10 +77,24 @@ std::string where(const Include& include) {
 }
 
 bool isGlHeader(const Include& include) {
-  if (!include.system) return include.header == GlFolder + "/gl_api.h";
+  if (!include.system) return false;
   for (const char* prefix : {"GL/", "EGL/", "GLES"})
     if (include.header.rfind(prefix, 0) == 0) return true;
   return false;
+}
+
+// The files of src/ that bring the GL headers in, themselves or through
+// another header of src/.
+std::set<std::string> filesThatSeeTheGl(const std::vector<Include>& includes) {
+  std::set<std::string> seeing;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Include& include : includes) {
+      const bool bringsGl = isGlHeader(include) || (!include.system && seeing.count(include.header));
+      if (bringsGl && seeing.insert(include.file).second) grew = true;
+    }
+  }
+  return seeing;
 }
 
 class IncludeGraph : public ::testing::Test {
@@ -128,9 +142,15 @@ TEST_F(IncludeGraph, IncludesPointOnlyAlongTheArrows) {
 }
 
 TEST_F(IncludeGraph, OnlyRenderSeesTheGl) {
+  const std::set<std::string> seeing = filesThatSeeTheGl(includes);
+  ASSERT_FALSE(seeing.empty()) << "no GL header found under src/";
   for (const Include& include : includes) {
-    if (isGlHeader(include) && folderOf(include.file) != GlFolder)
+    if (folderOf(include.file) == GlFolder) continue;
+    if (isGlHeader(include))
       ADD_FAILURE() << where(include) << ": the GL belongs to " << GlFolder << "/ alone";
+    else if (!include.system && seeing.count(include.header))
+      ADD_FAILURE() << where(include) << ", which brings in the GL headers: they belong to "
+                    << GlFolder << "/ alone";
   }
 }
 

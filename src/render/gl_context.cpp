@@ -3,15 +3,19 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "render/fragment_program.h"
+#include "render/gl_api.h"
 
-const GLfloat lightAmbient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-const GLfloat lightDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-const GLfloat lightSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-GLfloat lightPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+static_assert(std::is_same_v<GLfloat, float> && std::is_same_v<GLuint, uint32_t>);
 
-GLuint programName = 0;
+const float lightAmbient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+const float lightDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+const float lightSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+float lightPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+uint32_t programName = 0;
 
 namespace {
 
@@ -20,8 +24,8 @@ constexpr double PiOverThree = 1.0471975511965976;
 // Runs before main. The double sin and cos: the float versions round
 // differently.
 [[maybe_unused]] const bool lightPositionComputed = [] {
-  lightPosition[1] = static_cast<GLfloat>(-::sin(PiOverThree));
-  lightPosition[2] = static_cast<GLfloat>(::cos(PiOverThree));
+  lightPosition[1] = static_cast<float>(-::sin(PiOverThree));
+  lightPosition[2] = static_cast<float>(::cos(PiOverThree));
   return true;
 }();
 

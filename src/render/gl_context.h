@@ -3,21 +3,23 @@
 // drawn under, set once and never undone: depth test, lighting with light 0,
 // 2D texturing, blending, alpha test, line smoothing and the bump-lighting
 // fragment program.
+#include <cstdint>
 #include <string>
 
 #include "platform/window.h"
-#include "render/gl_api.h"
 
-// Light 0 and the front-and-back material share these.
-extern const GLfloat lightAmbient[4];
-extern const GLfloat lightDiffuse[4];
-extern const GLfloat lightSpecular[4];
+// Light 0 and the front-and-back material share these. Plain floats and
+// integers, the GL's own types, so that the shell that calls initGL sees no
+// GL header.
+extern const float lightAmbient[4];
+extern const float lightDiffuse[4];
+extern const float lightSpecular[4];
 // A directional light (w = 0): (0, -sin(pi/3), cos(pi/3), 0). y and z are
 // computed by a static initialiser in double and stored as floats.
-extern GLfloat lightPosition[4];
+extern float lightPosition[4];
 
 // The fragment program object, bound and enabled for the whole run.
-extern GLuint programName;
+extern uint32_t programName;
 
 // On a window created with the pixel-format request (the layer picks the
 // format when it creates the drawable): creates the context and makes it

@@ -54,15 +54,23 @@ targets=() selection=() environment=()
 run_suite normal "$top/build/test"
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (any report ends the process with 97, a code no program here uses).
-# Benchmarks measure nothing useful there and are left out. Leak checking is
-# off: the scene is never freed by design, and the GL stack's own leaks lie in
-# drivers it has unloaded by exit, whose frames no suppression can name; that
-# frames allocate nothing is the soak test's check instead.
+# (any report ends the process with 97, a code no program here uses), and
+# LeakSanitizer at every exit. Benchmarks measure nothing useful there and
+# are left out. The GL stack's drivers stay loaded to the end (dlclose does
+# nothing, scripts/sanitizer/keep_loaded.c), so that their memory is still
+# reachable and their few leaks are named by module and suppressed
+# (scripts/sanitizer/leak_suppressions.txt, third-party only); being
+# preloaded ahead of the ASan runtime, it needs verify_asan_link_order=0.
 configure=(-DSAMPLE_SANITIZE=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF)
 targets=() selection=()
+keep_loaded=$top/build/keep-loaded.so
+mkdir -p "$top/build"
+cc -shared -fPIC -O2 -o "$keep_loaded" "$top/scripts/sanitizer/keep_loaded.c" ||
+  failed_steps+=("sanitize: build of keep-loaded.so")
 environment=(
-  ASAN_OPTIONS=detect_leaks=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
+  ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
+  LSAN_OPTIONS=suppressions=$top/scripts/sanitizer/leak_suppressions.txt:print_suppressions=0
+  LD_PRELOAD=$keep_loaded
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=97)
 run_suite sanitize "$top/build/test-sanitize"
 

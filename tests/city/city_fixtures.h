@@ -1,6 +1,6 @@
 #pragma once
-// Cities for the tests, made in memory and kept to the end of the process
-// (the scene is never freed, by design).
+// Cities for the tests, made in memory and kept to the end of the process,
+// so that a test may hand out references into them.
 #include <gtest/gtest.h>
 
 #include <cstdint>

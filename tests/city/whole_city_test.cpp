@@ -1,14 +1,51 @@
 // Whole cities generated in memory, as city-export makes them: no GL, no
 // window.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "city/city.h"
 #include "city_fixtures.h"
 
 namespace {
+
+// Bytes the allocator has handed out and not had back, on this thread's
+// arena and in mappings of their own.
+size_t bytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A city owns everything it is made of: its end gives back every byte,
+// planes included, so a program may make city after city. One worker, so
+// that everything comes from the arena this thread measures.
+TEST(WholeCity, ItsEndGivesBackEverythingItAllocated) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator leaves mallinfo2 empty; there LeakSanitizer "
+                  "checks the same at exit";
+#endif
+  // Made once first, so that whatever the test framework and the
+  // allocator keep after a first use is there before the measurement.
+  const auto makeAndEnd = [](uint32_t seed) {
+    const City city(seed, nobody(), 1);
+    return city.buildings.size() == 552 && bytesInUse() > 552 * 2 * sizeof(SurfacePlanes);
+  };
+  ASSERT_TRUE(makeAndEnd(3));
+  const size_t before = bytesInUse();
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const bool made = makeAndEnd(seed);
+    const size_t after = bytesInUse();
+    ASSERT_TRUE(made) << "seed " << seed;
+    // The allocator's per-thread cache keeps a few freed small blocks that
+    // mallinfo2 still counts as in use (a few hundred bytes here); less
+    // than one surface's planes is that, and nothing the city owns.
+    EXPECT_LT(after, before + sizeof(SurfacePlanes))
+        << "city " << seed << " left " << after - before << " bytes allocated at its end";
+  }
+}
 
 TEST(WholeCity, OneSeedGivesOneCityTexelByTexel) {
   const City& first = newCity(4242);

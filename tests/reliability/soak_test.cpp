@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "camera/camera.h"
@@ -73,8 +74,9 @@ TEST(Soak, FramesFarFromTheStartFinishWithoutErrorOrGrowth) {
   ASSERT_GT(frames, WarmUpFrames);
   test_support::GlContext context{64, 64};
   GenerationDisplay display(context.presenter());
-  // Built with `new` and kept to the end of the process, like the demo's.
-  City& city = *new City(Seed, display);
+  // Owned to the end of the test, as the demo owns its city to the end.
+  const std::unique_ptr<City> ownedCity = std::make_unique<City>(Seed, display);
+  City& city = *ownedCity;
   Camera camera;
   // Held camera keys go through the demo's own camera on every pass too.
   KeyTable keys;

@@ -1,7 +1,7 @@
 #pragma once
-// The scene is never freed, by design: what a test makes of it (cities,
-// buildings, surfaces) stays reachable from here to the end of the process,
-// so the leak checker sees no loss.
+// What a test makes and hands out by reference (cities, buildings,
+// surfaces) stays reachable from here to the end of the process, so the
+// leak checker sees no loss.
 #include <vector>
 
 namespace test_support {

@@ -96,7 +96,7 @@ ProcessEnd DemoUnderXvfb::waitForEnd(std::chrono::milliseconds limit) {
 
 std::string DemoUnderXvfb::loseServer() {
   xDriver.reset();
-  server.reset();
+  server->vanish();
   return displayName;
 }
 

@@ -69,7 +69,8 @@ class DemoUnderXvfb {
   // It ends, by exiting with `exitCode`.
   ::testing::AssertionResult endsWith(int exitCode);
 
-  // The X server goes away (the driver first); returns the display it had.
+  // The X server dies (the driver first), its display number kept until the
+  // fixture goes; returns the display it had.
   std::string loseServer();
 
   const std::string& display() const { return displayName; }

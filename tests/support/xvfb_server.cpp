@@ -1,8 +1,11 @@
 #include "support/xvfb_server.h"
 
 #include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 
 namespace test_support {
@@ -33,9 +36,40 @@ XvfbServer::XvfbServer(const std::string& screen) {
 }
 
 XvfbServer::~XvfbServer() {
+  if (vanished) {
+    ::unlink(lockFile().c_str());
+    ::unlink(socketFile().c_str());
+    return;
+  }
   // SIGTERM, so the server removes its lock file and socket.
   server->sendSignal(SIGTERM);
   server->waitForEnd(EndLimit);
 }
+
+void XvfbServer::vanish() {
+  if (vanished) return;
+  // The lock names this process before the server goes, so that at no
+  // moment does it name a dead one (which the next Xvfb would take over).
+  // Xvfb reads its lock only when it starts; SIGKILL leaves it in place.
+  const std::string lock = lockFile();
+  const std::string ours = lock + ".test" + std::to_string(::getpid());
+  {
+    std::ofstream out(ours);
+    char line[16];
+    std::snprintf(line, sizeof line, "%10d\n", static_cast<int>(::getpid()));
+    out << line;
+  }
+  if (std::rename(ours.c_str(), lock.c_str()) != 0) {
+    ::unlink(ours.c_str());
+    throw std::runtime_error("cannot keep the display number of " + displayName);
+  }
+  server->sendSignal(SIGKILL);
+  server->waitForEnd(EndLimit);
+  vanished = true;
+}
+
+std::string XvfbServer::lockFile() const { return "/tmp/.X" + displayName.substr(1) + "-lock"; }
+
+std::string XvfbServer::socketFile() const { return "/tmp/.X11-unix/X" + displayName.substr(1); }
 
 }  // namespace test_support

@@ -14,7 +14,8 @@ class XvfbServer {
   // and waits until it accepts clients. Throws std::runtime_error if it
   // cannot be started.
   explicit XvfbServer(const std::string& screen = "1024x768x24");
-  // Terminates the server and waits for it.
+  // Terminates the server and waits for it; after vanish(), gives up the
+  // display number it kept.
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
@@ -22,9 +23,19 @@ class XvfbServer {
   // The DISPLAY value for clients, e.g. ":3".
   const std::string& display() const { return displayName; }
 
+  // The server dies at once, as a crashed one would, but its display number
+  // stays taken until this object goes: another test's Xvfb must not take
+  // the number while a client of this one may still try to reach it (it
+  // would reach that other server, and run there).
+  void vanish();
+
  private:
+  std::string lockFile() const;
+  std::string socketFile() const;
+
   std::optional<Process> server;
   std::string displayName;
+  bool vanished = false;
 };
 
 }  // namespace test_support

@@ -11,7 +11,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <thread>
 
 #include "safety_fixture.h"
 
@@ -247,15 +246,17 @@ INSTANTIATE_TEST_SUITE_P(Writers, SignalAsAFileAppears, ::testing::ValuesIn(Kill
                          [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
 TEST_F(ToolSafety, ASignalIgnoredAtTheStartStaysIgnoredAsForAnyBackgroundJob) {
-  Command command = toolCommand(Snapshot, {"--size", "8x8", "--keys", EndlessKeyHold, "--out", inFolder("city.png")});
+  // Stopped in its generation, the tool is sent all three; they wait,
+  // pending, and go in together when it goes on: the ignored two are
+  // dropped as they are sent, and only SIGTERM can end the run.
+  Tool stopping = Snapshot;
+  stopping.binary = SNAPSHOT_STOP_POINTS;
+  Command command = toolCommand(stopping, {"--size", "8x8", "--keys", EndlessKeyHold, "--out", inFolder("city.png")});
   command.ignoredSignals = {SIGINT, SIGHUP};
+  command.environment.push_back({"SAMPLE_STOP_AT", Generating.stopAt});
   Process tool(command);
-  ASSERT_TRUE(waitForSeed(tool, StartLimit));
-  tool.sendSignal(SIGINT);
-  tool.sendSignal(SIGHUP);
-  // A bounded look, long enough for a stop that was going to come.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  tool.sendSignal(SIGTERM);
+  ASSERT_TRUE(tool.waitUntilStopped(PhaseLimit)) << "the tool did not reach " << Generating.stopAt;
+  for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGCONT}) ASSERT_TRUE(tool.sendSignal(signal));
   const ToolRun result = tool.waitForRun(StopLimit);
   EXPECT_EQ(result.exitCode, 128 + SIGTERM) << result << "\n" << result.err;
   EXPECT_EQ(names(), std::vector<std::string>{});

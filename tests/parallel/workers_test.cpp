@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
@@ -35,17 +36,32 @@ TEST(ParallelFor, RunsEveryTaskOnceWhateverTheWorkerCount) {
   parallelFor(0, 4, [](size_t) { FAIL() << "no task to run"; });
 }
 
+// The tasks after the failing one wait until it is failing: a thread that
+// took the failing task and was then put aside by a busy machine would
+// otherwise let the others run every task before it fails.
 TEST(ParallelFor, TheFirstFailureReachesTheCallerAndStopsTheRest) {
+  constexpr size_t Tasks = 100000;
+  constexpr size_t Failing = 10;
   for (unsigned workers : {1u, 4u}) {
     SCOPED_TRACE(std::to_string(workers) + " workers");
     std::atomic<size_t> ran{0};
-    EXPECT_THROW(parallelFor(100000, workers,
+    std::atomic<bool> failing{false};
+    const auto watchdog = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    EXPECT_THROW(parallelFor(Tasks, workers,
                              [&](size_t i) {
                                ran.fetch_add(1);
-                               if (i == 10) throw std::bad_alloc();
+                               if (i == Failing) {
+                                 failing.store(true);
+                                 throw std::bad_alloc();
+                               }
+                               while (i > Failing && !failing.load()) {
+                                 ASSERT_LT(std::chrono::steady_clock::now(), watchdog)
+                                     << "task " << Failing << " never started";
+                                 std::this_thread::yield();
+                               }
                              }),
                  std::bad_alloc);
-    EXPECT_LT(ran.load(), 100000u);
+    EXPECT_LT(ran.load(), Tasks);
   }
 }
 

@@ -27,7 +27,9 @@ namespace {
 
 using test_support::DemoLaunch;
 
-constexpr std::chrono::seconds OutputLimit{60};
+// A watchdog: a screenshot is read back and encoded in well under a second,
+// and in a sanitizer build on a loaded machine in many.
+constexpr std::chrono::seconds OutputLimit{180};
 // Well inside the generation: the city has two surfaces a building.
 const char* const InGeneration = "surface:100";
 

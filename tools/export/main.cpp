@@ -17,9 +17,6 @@ namespace {
 
 const char* const ToolName = "city-export";
 
-// Like the demo's, the generated city lives until the process ends.
-City* generatedCity = nullptr;
-
 int run(int argc, char** argv) {
   const exporter::ExportOptions options = exporter::parseExportOptions(argc, argv);
   if (options.help) {
@@ -35,7 +32,7 @@ int run(int argc, char** argv) {
   const uint32_t seed = tool::seedOrClock(options.seed);
   // Each building's mesh and textures are made while the rest of the city is.
   exporter::ModelDuringGeneration making;
-  generatedCity = new City(seed, making);
+  const City city(seed, making);
   const tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
   tool::writeOutputFile(options.out, exporter::serialise(model, options.format));
   return 0;

@@ -61,6 +61,9 @@ run_suite normal "$top/build/test"
 # reachable and their few leaks are named by module and suppressed
 # (scripts/sanitizer/leak_suppressions.txt, third-party only); being
 # preloaded ahead of the ASan runtime, it needs verify_asan_link_order=0.
+# intercept_tls_get_addr=0: the runtime's record of dynamic TLS goes stale
+# in some GL tests (an entry at address 0x870), and LeakSanitizer's scan
+# of it crashed; the static TLS and every stack are still scanned.
 configure=(-DSAMPLE_SANITIZE=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF)
 targets=() selection=()
 keep_loaded=$top/build/keep-loaded.so
@@ -68,7 +71,7 @@ mkdir -p "$top/build"
 cc -shared -fPIC -O2 -o "$keep_loaded" "$top/scripts/sanitizer/keep_loaded.c" ||
   failed_steps+=("sanitize: build of keep-loaded.so")
 environment=(
-  ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
+  ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0:verify_asan_link_order=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
   LSAN_OPTIONS=suppressions=$top/scripts/sanitizer/leak_suppressions.txt:print_suppressions=0
   LD_PRELOAD=$keep_loaded
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=97)

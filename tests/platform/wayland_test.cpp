@@ -170,6 +170,19 @@ std::optional<Point> closeButtonOf(const test_support::WindowPicture& picture) {
   return std::nullopt;
 }
 
+// Weston's X11 backend moves its pointer by the X pointer's relative
+// motion from where it last saw it, and the first sight can be off by the
+// X pointer's place (seen: its pointer 512,384 short of the X one), so that
+// a warp to the button lands elsewhere. Pushed against the far corner and
+// then against the near one, its pointer, held inside the output, ends
+// where the X one is, whatever the offset was.
+void homePointer(test_support::XDriver& output, const test_support::WindowPicture& desktop) {
+  output.movePointer(desktop.width - 1, desktop.height - 1);
+  output.sync();
+  output.movePointer(0, 0);
+  output.sync();
+}
+
 TEST(UnderWeston, TheDemoFliesAsAWaylandClientAndCloses) {
   const std::string missing = westonMissing("x11-backend.so");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -219,6 +232,7 @@ TEST(UnderWeston, TheDemoFliesAsAWaylandClientAndCloses) {
   // button is not taken as one: click again until the window goes.
   const bool closed = test_support::pollUntil(
       [&] {
+        homePointer(output, desktop);
         output.movePointer(close->x, close->y);
         output.sync();
         output.click();

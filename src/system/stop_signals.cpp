@@ -64,8 +64,11 @@ void endByDefault(int signal) {
 }
 
 // The file removed, the process ends: with 128 + N, or by the signal itself
-// for one that dumps a core.
-void end(int signal) {
+// for one that dumps a core. Not address-checked: the signal can land on a
+// thread that a library is still starting, whose stack AddressSanitizer
+// does not know yet, and its bookkeeping before _exit would then print a
+// warning of its own where a stopped tool says nothing.
+__attribute__((no_sanitize_address)) void end(int signal) {
   if (temporaryFile[0] != '\0') ::unlink(temporaryFile);
   if (dumpsCore(signal)) return endByDefault(signal);
   ::_exit(SignalExitBase + signal);

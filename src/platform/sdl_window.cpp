@@ -115,6 +115,8 @@ class SdlWindow final : public Window {
   void postQuit() override;
   bool stopRequested() override;
   void destroy() override;
+  // SDL has nothing of its own to do with an event the shell leaves alone.
+  int32_t defaultHandling(const Event&) override { return 0; }
   std::string createGlContext() override;
   void* procAddress(const char* name) override;
   DrawableSize drawableSize() override;

@@ -2,8 +2,9 @@
 // The windowing layer as the program sees it: the one seam between its
 // logic and the platform. A backend (sdl_window.cpp, over SDL2) implements
 // Window and is created through createWindow; no platform type appears
-// outside the backend's own file. Tests drive the shell with a scripted
-// Window of their own.
+// outside the backend's own file. Every function is pure, so that a
+// backend (the template too) that falls behind the seam does not build;
+// tests start from the neutral window in tests/support.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,42 +77,39 @@ class Window {
   // Does nothing once the window is destroyed.
   virtual void swapBuffers() = 0;
 
-  // The operations below have neutral defaults, so that a window made for a
-  // test implements only what the test drives.
-
   // Maps the window, which is created hidden. Where a window manager frames
   // it, waits a moment for the frame's size and fits frame and client
   // together into the requested size.
-  virtual void show() {}
+  virtual void show() = 0;
   // Non-blocking: true when an event is waiting.
-  virtual bool hasEvent() { return false; }
+  virtual bool hasEvent() = 0;
   // Takes exactly one event, waiting for one if none is there yet. Events
   // the platform's queue had no room for are not lost for good: where they
   // were, come a KeyUp for each key they left released and a Close if they
   // held one.
-  virtual Event takeEvent() { return {}; }
+  virtual Event takeEvent() = 0;
   // Queues Quit behind the events already waiting.
-  virtual void postQuit() {}
+  virtual void postQuit() = 0;
   // True once SIGINT, SIGTERM or SIGHUP has come. Not an event: the shell
   // looks at it every pass, ahead of the queued input; the input that came
   // before the signal is still queued then, ahead of anything the stop
   // brings about.
-  virtual bool stopRequested() { return false; }
+  virtual bool stopRequested() = 0;
   // Removes the window from the screen; the GL context and its drawable stay
   // valid until release(), so nothing ever draws into a vanished surface.
-  virtual void destroy() {}
+  virtual void destroy() = 0;
   // What the platform does with an event the shell does not handle.
-  virtual int32_t defaultHandling(const Event&) { return 0; }
+  virtual int32_t defaultHandling(const Event& event) = 0;
 
   // Creates the GL context on the window's drawable and makes it current.
   // Returns an empty text, or one line saying why there is no context.
-  virtual std::string createGlContext() { return "this window has no GL drawable"; }
+  virtual std::string createGlContext() = 0;
   // A GL entry point by name; needs the context to be current.
-  virtual void* procAddress(const char*) { return nullptr; }
+  virtual void* procAddress(const char* name) = 0;
   // The client area in pixels (the drawable's, right on high-density screens).
-  virtual DrawableSize drawableSize() { return {}; }
+  virtual DrawableSize drawableSize() = 0;
   // Deletes the GL context, then the window and its drawable.
-  virtual void release() {}
+  virtual void release() = 0;
 };
 
 // Creates the window hidden, with a drawable of the closest format to the

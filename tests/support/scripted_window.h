@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "support/neutral_window.h"
 
 namespace test_support {
 
-class ScriptedWindow : public platform::Window {
+class ScriptedWindow : public NeutralWindow {
  public:
   // What defaultHandling returns, so a test can see it passed on unchanged.
   static constexpr int32_t DefaultResult = 0x5A;

@@ -14,7 +14,7 @@
 #include "camera/key_table.h"
 #include "city/city.h"
 #include "cli/arguments.h"
-#include "cli/demo_options.h"
+#include "app/demo_options.h"
 #include "platform/window.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
   // Standard output is information: a reader that went away ends nothing.
   sys::ignoreBrokenPipes();
   try {
-    cli::DemoOptions options;
+    DemoOptions options;
     try {
-      options = cli::parseDemoOptions(argc, argv);
+      options = parseDemoOptions(argc, argv);
     } catch (const cli::UsageError& error) {
       return reportFailure(error.what());
     }
-    if (options.help) return printAndExit(cli::demoUsageText());
+    if (options.help) return printAndExit(demoUsageText());
     if (options.version) return printAndExit(cli::versionLine("opengl-sample") + "\n");
 
     KeyTable keyTable;

@@ -12,8 +12,6 @@
 namespace cli {
 namespace {
 
-const char* const HelpName = "--help";
-const char* const ShortHelpName = "-h";
 // Digits of the largest side; more (after leading zeros) are out of range.
 constexpr size_t MaxSideDigits = 5;
 
@@ -45,21 +43,6 @@ bool looksDecimal(const std::string& text) {
   throw UsageError(option + ": " + quoted(text) + " is out of range");
 }
 
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string::size_type start = 0;
-  for (;;) {
-    std::string::size_type end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
-}
-
-bool looksLikeOption(const std::string& word) {
-  return word.compare(0, 2, "--") == 0 || word == ShortHelpName;
-}
-
 const KnownOption* find(const std::vector<KnownOption>& known, const std::string& name) {
   for (const KnownOption& entry : known) {
     if (name == entry.name) return &entry;
@@ -67,11 +50,22 @@ const KnownOption* find(const std::vector<KnownOption>& known, const std::string
   return nullptr;
 }
 
+// The long name of a known short one ("-h": "--help"); else the word itself.
+std::string longName(const std::vector<KnownOption>& known, const std::string& word) {
+  for (const KnownOption& entry : known) {
+    if (entry.shortName != nullptr && word == entry.shortName) return entry.name;
+  }
+  return word;
+}
+
+bool looksLikeOption(const std::vector<KnownOption>& known, const std::string& word) {
+  return word.compare(0, 2, "--") == 0 || longName(known, word) != word;
+}
+
 // The next option from argv[i] on; advances i past the words it used.
 Option takeOption(int argc, const char* const* argv, int& i,
                   const std::vector<KnownOption>& known) {
-  std::string word = argv[i];
-  if (word == ShortHelpName) word = HelpName;
+  const std::string word = longName(known, argv[i]);
   if (word.size() < 3 || word.compare(0, 2, "--") != 0) {
     throw UsageError(quoted(word) + " is not an option (options start with --)");
   }
@@ -90,7 +84,7 @@ Option takeOption(int argc, const char* const* argv, int& i,
   }
   if (i + 1 >= argc) throw UsageError(option.name + ": a value must follow");
   const std::string next = argv[i + 1];
-  if (looksLikeOption(next)) {
+  if (looksLikeOption(known, next)) {
     throw UsageError(option.name + ": a value must follow, not the option " + quoted(next));
   }
   option.value = next;
@@ -104,6 +98,17 @@ std::string withoutLeadingZeros(const std::string& digits) {
 }
 
 }  // namespace
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  for (;;) {
+    std::string::size_type end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
 
 std::vector<Option> splitOptions(int argc, const char* const* argv,
                                  const std::vector<KnownOption>& known) {
@@ -176,18 +181,5 @@ ImageSize parseSize(const std::string& option, const std::string& text) {
 }
 
 std::string versionLine(const char* program) { return std::string(program) + " " + SAMPLE_VERSION; }
-
-bool takeCommonOption(CommonOptions& common, const Option& option) {
-  if (option.name == "--help") {
-    common.help = true;
-  } else if (option.name == "--version") {
-    common.version = true;
-  } else if (option.name == "--seed") {
-    common.seed = parseUnsigned(option.name, option.value);
-  } else {
-    return false;
-  }
-  return true;
-}
 
 }  // namespace cli

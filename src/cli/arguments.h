@@ -34,6 +34,7 @@ struct ImageSize {
 struct KnownOption {
   const char* name;
   bool takesValue;
+  const char* shortName = nullptr;  // "-h": the same option
 };
 
 // One "--name value" or "--name=value" from the command line; a flag has an
@@ -44,13 +45,18 @@ struct Option {
 };
 
 // Splits argv (after the program name) into options, checking each name
-// against `known` before anything else; "-h" is "--help". A value comes
-// after "=" or as the next word, which must not look like an option itself
-// (starting with "--", or "-h"): "--out=--x" names such a file. Throws for a
-// word that is not an option, an unknown name, a flag given a value, a
-// missing value and an option given twice.
+// against `known` before anything else; a short name ("-h") is its option
+// ("--help"). A value comes after "=" or as the next word, which must not
+// look like an option itself (starting with "--", or a short name):
+// "--out=--x" names such a file. Throws for a word that is not an option,
+// an unknown name, a flag given a value, a missing value and an option
+// given twice.
 std::vector<Option> splitOptions(int argc, const char* const* argv,
                                  const std::vector<KnownOption>& known);
+
+// The parts of `text` between the separators, empty ones too: "a,,b" is
+// three parts, "" one.
+std::vector<std::string> splitAt(const std::string& text, char separator);
 
 // A whole number from 0 to 4294967295, decimal digits only.
 uint32_t parseUnsigned(const std::string& option, const std::string& text);
@@ -73,9 +79,5 @@ struct CommonOptions {
   bool version = false;  // --version
   std::optional<uint32_t> seed;  // --seed N; none: the caller takes the clock
 };
-
-// Takes `option` into `common` when it is --help, --version or --seed;
-// false for any other option.
-bool takeCommonOption(CommonOptions& common, const Option& option);
 
 }  // namespace cli

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "cli/demo_options.h"
+#include "app/demo_options.h"
 #include "support/demo_under_xvfb.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(DemoCommandLine, HelpAndVersionAnswerWithoutAWindow) {
   for (const char* help : {"--help", "-h"}) {
     const ProcessRun run = runWithoutDisplay({help});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, cli::demoUsageText());
+    EXPECT_EQ(run.out, demoUsageText());
     EXPECT_EQ(run.err, "");
   }
   const ProcessRun version = runWithoutDisplay({"--version"});

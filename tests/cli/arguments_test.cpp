@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "usage_message.h"
+#include "support/usage_message.h"
 
 namespace {
 
-using cli_test::usageMessage;
+using test_support::usageMessage;
 
 TEST(ParseUnsigned, TakesTheWholeRangeOfDecimalDigits) {
   EXPECT_EQ(cli::parseUnsigned("--seed", "0"), 0u);
@@ -105,7 +105,7 @@ TEST(ParseSize, RejectsZeroTooLargeAndMalformed) {
 }
 
 const std::vector<cli::KnownOption> Known = {
-    {"--help", false}, {"--version", false}, {"--seed", true}, {"--out", true}, {"--x", true}};
+    {"--help", false, "-h"}, {"--version", false}, {"--seed", true}, {"--out", true}, {"--x", true}};
 
 std::vector<cli::Option> split(std::vector<const char*> words) {
   words.insert(words.begin(), "tool");

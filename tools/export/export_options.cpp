@@ -11,9 +11,6 @@ namespace {
 
 using cli::UsageError;
 
-const std::vector<cli::KnownOption> KnownOptions = {
-    {"--help", false}, {"--version", false}, {"--seed", true}, {"--out", true}};
-
 std::string lowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -24,18 +21,30 @@ bool endsWith(const std::string& text, const std::string& ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-void applyOption(ExportOptions& options, const cli::Option& option) {
-  const std::string& name = option.name;
-  const std::string& value = option.value;
-  if (cli::takeCommonOption(options, option)) return;
-  if (name == "--out") {
-    if (value.empty()) throw UsageError("--out: the path is empty");
-    options.format = formatOfPath(name, value);
-    options.out = value;
-  }
+void applyOut(ExportOptions& options, const cli::Option& option) {
+  if (option.value.empty()) throw UsageError("--out: the path is empty");
+  options.format = formatOfPath(option.name, option.value);
+  options.out = option.value;
 }
 
+// Where --help's descriptions start.
+constexpr size_t HelpColumn = 24;
+
 }  // namespace
+
+const cli::OptionTable<ExportOptions>& exportOptionTable() {
+  using Options = ExportOptions;
+  static const cli::OptionTable<Options> table{
+      {
+          cli::seedEntry<Options>("seed of the city (default: the current time, printed)"),
+          {"--out", "FILE.gltf", "one JSON file, binary data embedded (base64)", applyOut},
+          {"--out", "FILE.glb", "one binary glTF file", applyOut},
+          cli::helpEntry<Options>(),
+          cli::versionEntry<Options>(),
+      },
+      HelpColumn};
+  return table;
+}
 
 GltfFormat formatOfPath(const std::string& option, const std::string& path) {
   // The folder part may hold dots of its own; only the file name counts.
@@ -47,9 +56,8 @@ GltfFormat formatOfPath(const std::string& option, const std::string& path) {
 }
 
 ExportOptions parseExportOptions(int argc, const char* const* argv) {
-  const std::vector<cli::Option> given = cli::splitOptions(argc, argv, KnownOptions);
   ExportOptions options;
-  for (const cli::Option& option : given) applyOption(options, option);
+  cli::parseOptions(exportOptionTable(), options, argc, argv);
   if (!options.help && !options.version && options.out.empty()) {
     throw UsageError("--out FILE.gltf or FILE.glb is required (see --help)");
   }
@@ -61,12 +69,7 @@ std::string usageText() {
          "Generates the city of a seed in memory (no GL, no display needed) and writes\n"
          "it as a glTF 2.0 asset:\n"
          "every building a mesh, its painted colour and normal textures as PNG.\n"
-         "  --seed N              seed of the city (default: the current time, printed)\n"
-         "  --out FILE.gltf       one JSON file, binary data embedded (base64)\n"
-         "  --out FILE.glb        one binary glTF file\n"
-         "  -h, --help            this text\n"
-         "  --version             the program's name and version\n"
-         + std::string(tool::FilesText) +
+         + cli::optionHelp(exportOptionTable()) + tool::FilesText +
          "Exit codes: 0 done; 1 the output could not be written (also a full disk,\n"
          "or a pipe nobody reads); 2 bad input, a refused file or out of memory;\n"
          "128+N stopped by signal N, nothing written. Failures: one line on stderr.\n";

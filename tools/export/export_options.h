@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/arguments.h"
+#include "cli/option_table.h"
 
 namespace exporter {
 
@@ -20,6 +21,9 @@ struct ExportOptions : cli::CommonOptions {
 // The format that the file name's extension asks for (.gltf or .glb, in any
 // letter case). Throws cli::UsageError for any other name.
 GltfFormat formatOfPath(const std::string& option, const std::string& path);
+
+// Every option city-export takes: what it parses and what --help lists.
+const cli::OptionTable<ExportOptions>& exportOptionTable();
 
 // Throws cli::UsageError for anything it cannot take: unknown options,
 // malformed values, a missing --out (unless --help or --version).

@@ -15,12 +15,6 @@ namespace {
 
 using cli::UsageError;
 
-const std::vector<cli::KnownOption> KnownOptions = {
-    {"--help", false},  {"--version", false}, {"--seed", true},   {"--out", true},
-    {"--size", true},   {"--offset", true},   {"--angles", true}, {"--keys", true},
-    {"--frames", true}, {"--angles-before", true}, {"--progress", true},
-};
-
 bool endsInPng(const std::string& path) {
   const std::string::size_type slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -51,36 +45,31 @@ KeyHold parseKeyHold(const std::string& option, const std::string& item) {
   return hold;
 }
 
-void applyOption(SnapshotOptions& options, const cli::Option& option) {
-  const std::string& name = option.name;
+void applyOut(SnapshotOptions& options, const cli::Option& option) {
   const std::string& value = option.value;
-  if (cli::takeCommonOption(options, option)) return;
-  if (name == "--out") {
-    if (value.empty()) throw UsageError("--out: the path is empty");
-    if (value != StandardOutputName && !endsInPng(value)) {
-      throw UsageError("--out: " + cli::quoted(value) + " does not end in .png (PNG is the only form)");
-    }
-    options.out = value;
-  } else if (name == "--size") {
-    options.size = cli::parseSize(name, value);
-  } else if (name == "--offset") {
-    options.offset = cli::parseTriple(name, value);
-  } else if (name == "--angles") {
-    options.angles = cli::parseTriple(name, value);
-  } else if (name == "--angles-before") {
-    options.anglesBefore = cli::parseTriple(name, value);
-  } else if (name == "--keys") {
-    options.keys = parseKeyHolds(name, value);
-  } else if (name == "--frames") {
-    options.frames = cli::parseUnsigned(name, value);
-  } else if (name == "--progress") {
-    double fraction = cli::parseNumber(name, value);
-    if (fraction < 0.0 || fraction > 1.0) {
-      throw UsageError(name + ": " + cli::quoted(value) + " is not a fraction from 0 to 1");
-    }
-    options.progress = static_cast<float>(fraction);
+  if (value.empty()) throw UsageError("--out: the path is empty");
+  if (value != StandardOutputName && !endsInPng(value)) {
+    throw UsageError("--out: " + cli::quoted(value) + " does not end in .png (PNG is the only form)");
   }
+  options.out = value;
 }
+
+void applyProgress(SnapshotOptions& options, const cli::Option& option) {
+  const double fraction = cli::parseNumber(option.name, option.value);
+  if (fraction < 0.0 || fraction > 1.0) {
+    throw UsageError(option.name + ": " + cli::quoted(option.value) + " is not a fraction from 0 to 1");
+  }
+  options.progress = static_cast<float>(fraction);
+}
+
+// --offset, --angles and --angles-before.
+template <std::optional<std::array<float, 3>> SnapshotOptions::*Field>
+void applyTriple(SnapshotOptions& options, const cli::Option& option) {
+  options.*Field = cli::parseTriple(option.name, option.value);
+}
+
+// Where --help's descriptions start.
+constexpr size_t HelpColumn = 20;
 
 void checkCombination(const SnapshotOptions& options, const std::vector<cli::Option>& given) {
   if (options.help || options.version) return;
@@ -98,6 +87,46 @@ void checkCombination(const SnapshotOptions& options, const std::vector<cli::Opt
 
 }  // namespace
 
+const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
+  using Options = SnapshotOptions;
+  using cli::Option;
+  static const cli::OptionTable<Options> table{
+      {
+          cli::seedEntry<Options>("seed of the city (default: the current time, printed)"),
+          {"--out", "FILE.png",
+           "the picture to write (required); - writes it to\n"
+           "standard output, which must not be a terminal",
+           applyOut},
+          {"--size", "WxH", "picture size, 1x1 to 16384x16384 (default 800x600)",
+           [](Options& options, const Option& option) {
+             options.size = cli::parseSize(option.name, option.value);
+           }},
+          {"--offset", "X,Y,Z", "camera offset (default 20,20,-300)",
+           applyTriple<&Options::offset>},
+          {"--angles", "X,Y,Z", "camera angles (default 0,0,0)",
+           applyTriple<&Options::angles>},
+          {"--keys", "K:N,...",
+           "then hold camera keys K for N passes each, in turn;\n"
+           "letters written together are held together (WL:30)",
+           [](Options& options, const Option& option) {
+             options.keys = parseKeyHolds(option.name, option.value);
+           }},
+          {"--frames", "K", "the picture after K frames of flight (default 0)",
+           [](Options& options, const Option& option) {
+             options.frames = cli::parseUnsigned(option.name, option.value);
+           }},
+          {"--angles-before", "X,Y,Z",
+           "the angles of those K frames (default: the picture's);\n"
+           "the centre point shows the view of the frame before it",
+           applyTriple<&Options::anglesBefore>},
+          {"--progress", "F", "the progress screen at fraction F (0 to 1) instead", applyProgress},
+          cli::helpEntry<Options>(),
+          cli::versionEntry<Options>(),
+      },
+      HelpColumn};
+  return table;
+}
+
 std::vector<KeyHold> parseKeyHolds(const std::string& option, const std::string& text) {
   std::vector<KeyHold> holds;
   std::string::size_type start = 0;
@@ -110,9 +139,9 @@ std::vector<KeyHold> parseKeyHolds(const std::string& option, const std::string&
 }
 
 SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv) {
-  std::vector<cli::Option> given = cli::splitOptions(argc, argv, KnownOptions);
   SnapshotOptions options;
-  for (const cli::Option& option : given) applyOption(options, option);
+  const std::vector<cli::Option> given =
+      cli::parseOptions(snapshotOptionTable(), options, argc, argv);
   checkCombination(options, given);
   return options;
 }
@@ -121,21 +150,7 @@ std::string usageText() {
   return "usage: city-snapshot --out FILE.png [options]\n"
          "Generates the city of a seed, draws it in an offscreen GL context (no display\n"
          "needed) and writes one picture of it as PNG.\n"
-         "  --seed N          seed of the city (default: the current time, printed)\n"
-         "  --out FILE.png    the picture to write (required); - writes it to\n"
-         "                    standard output, which must not be a terminal\n"
-         "  --size WxH        picture size, 1x1 to 16384x16384 (default 800x600)\n"
-         "  --offset X,Y,Z    camera offset (default 20,20,-300)\n"
-         "  --angles X,Y,Z    camera angles (default 0,0,0)\n"
-         "  --keys K:N,...    then hold camera keys K for N passes each, in turn;\n"
-         "                    letters written together are held together (WL:30)\n"
-         "  --frames K        the picture after K frames of flight (default 0)\n"
-         "  --angles-before X,Y,Z\n"
-         "                    the angles of those K frames (default: the picture's);\n"
-         "                    the centre point shows the view of the frame before it\n"
-         "  --progress F      the progress screen at fraction F (0 to 1) instead\n"
-         "  -h, --help        this text\n"
-         "  --version         the program's name and version\n"
+         + cli::optionHelp(snapshotOptionTable()) +
          "The frames before change only the centre marker: it is lit with the state the\n"
          "frame before left (the last building's texture, normal and eye direction), its\n"
          "colour depending on the seed and the view. Every K from 1 up gives the\n"

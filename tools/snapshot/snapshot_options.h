@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/option_table.h"
 
 namespace snapshot {
 
@@ -34,6 +35,9 @@ extern const char CameraKeys[];
 
 // The --out that means standard output.
 extern const char StandardOutputName[];
+
+// Every option city-snapshot takes: what it parses and what --help lists.
+const cli::OptionTable<SnapshotOptions>& snapshotOptionTable();
 
 // Throws cli::UsageError for anything it cannot take: unknown options,
 // malformed values, a missing --out (unless --help or --version), an --out

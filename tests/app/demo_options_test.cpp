@@ -1,25 +1,25 @@
-#include "cli/demo_options.h"
+#include "app/demo_options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "usage_message.h"
+#include "support/usage_message.h"
 
 namespace {
 
-cli::DemoOptions parse(std::vector<const char*> words) {
+DemoOptions parse(std::vector<const char*> words) {
   words.insert(words.begin(), "opengl-sample");
-  return cli::parseDemoOptions(static_cast<int>(words.size()), words.data());
+  return parseDemoOptions(static_cast<int>(words.size()), words.data());
 }
 
 std::string usageMessage(const std::vector<const char*>& words) {
-  return cli_test::usageMessage([&] { parse(words); });
+  return test_support::usageMessage([&] { parse(words); });
 }
 
 TEST(DemoOptions, NoArgumentsIsTheClockSeedInAWindow) {
-  const cli::DemoOptions options = parse({});
+  const DemoOptions options = parse({});
   EXPECT_FALSE(options.seed.has_value());
   EXPECT_FALSE(options.fullscreen || options.help || options.version);
 }
@@ -32,6 +32,21 @@ TEST(DemoOptions, ReadsEveryOption) {
   EXPECT_TRUE(parse({"-h"}).help);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
+}
+
+// Once, every option but --help, --version and --seed meant --fullscreen.
+TEST(DemoOptions, OnlyFullscreenFillsTheDesktop) {
+  for (const auto& entry : demoOptionTable().entries) {
+    const std::string name = entry.name;
+    if (name == "--fullscreen") continue;
+    std::vector<const char*> words = {entry.name};
+    if (entry.placeholder != nullptr) words.push_back("1");
+    try {
+      EXPECT_FALSE(parse(words).fullscreen) << name;
+    } catch (const cli::UsageError&) {
+      // A value other than 1 is wanted: nothing was taken.
+    }
+  }
 }
 
 TEST(DemoOptions, AnythingElseIsOneLineNamingTheOption) {
@@ -53,7 +68,7 @@ TEST(DemoOptions, AnythingElseIsOneLineNamingTheOption) {
 }
 
 TEST(DemoOptions, UsageNamesEveryOptionAndTheExitCodes) {
-  const std::string usage = cli::demoUsageText();
+  const std::string usage = demoUsageText();
   EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen]\n", 0), 0u);
   for (const char* word : {"--seed N", "--fullscreen", "-h, --help", "--version", "Exit codes: 1",
                            "2 it could not start"}) {

@@ -4,7 +4,7 @@
 
 #include "cli/arguments.h"
 
-namespace cli_test {
+namespace test_support {
 
 // The message of the UsageError that `parse` throws, or "" if none.
 template <typename Parse>
@@ -17,4 +17,4 @@ std::string usageMessage(Parse parse) {
   return "";
 }
 
-}  // namespace cli_test
+}  // namespace test_support

@@ -1,0 +1,45 @@
+#include "app/demo_options.h"
+
+using cli::Option;
+
+namespace {
+
+// Where --help's descriptions start.
+constexpr size_t HelpColumn = 17;
+
+}  // namespace
+
+const cli::OptionTable<DemoOptions>& demoOptionTable() {
+  static const cli::OptionTable<DemoOptions> table{
+      {
+          cli::seedEntry<DemoOptions>("seed of the city, 0 to 4294967295 (default: the current\n"
+                                      "time); the seed is printed as \"seed N\" on standard output"),
+          {"--fullscreen", nullptr, "fill the whole desktop instead of an 800 x 600 window",
+           [](DemoOptions& options, const Option&) { options.fullscreen = true; }},
+          cli::helpEntry<DemoOptions>(),
+          cli::versionEntry<DemoOptions>(),
+      },
+      HelpColumn};
+  return table;
+}
+
+DemoOptions parseDemoOptions(int argc, const char* const* argv) {
+  DemoOptions options;
+  cli::parseOptions(demoOptionTable(), options, argc, argv);
+  return options;
+}
+
+std::string demoUsageText() {
+  return "usage: opengl-sample [--seed N] [--fullscreen]\n"
+         "Generates a city procedurally and lets you fly through it with the keyboard.\n" +
+         cli::optionHelp(demoOptionTable()) +
+         "Keys, while held: W/S, A/D and R/F move the city along y, x and z;\n"
+         "  I/K, J/L and U/O turn the view about y, x and z;\n"
+         "  F12 saves the next frame drawn, the one after the frame on screen, as\n"
+         "  opengl-sample-SEED-N.png in the current folder and prints a city-snapshot\n"
+         "  command that draws it again.\n"
+         "Without --seed the seed is the clock's second (the Unix time), so two starts\n"
+         "in the same second give the same city.\n"
+         "Exit codes: 1 the window was closed (or SIGINT, SIGTERM or SIGHUP came);\n"
+         "  2 it could not start (one line on standard error says why).\n";
+}

@@ -1,23 +1,16 @@
 # bash completion for city-snapshot and city-export: their long options, and
-# file names of the right kind after --out. Installed once under each
-# command's name; the function tells the two apart by the command word.
+# file names of the right kind after an option whose value is a FILE.EXT.
+# Both come from the tool's own --help, which is made from its option table,
+# so an option added there completes with no change here. Installed once
+# under each command's name.
 
-_city_tool_options()
+# "NAME VALUE" for each option the tool's --help lists, one a line: its tag
+# lines are indented, start with a dash and end at two spaces or the line's
+# end ("  --out FILE.png    the picture", "  -h, --help").
+_city_tool_option_lines()
 {
-    case $1 in
-        city-snapshot)
-            echo --out --seed --size --offset --angles --keys --frames --angles-before --progress --help --version ;;
-        city-export)
-            echo --out --seed --help --version ;;
-    esac
-}
-
-_city_tool_extensions()
-{
-    case $1 in
-        city-snapshot) echo png ;;
-        city-export) echo gltf glb ;;
-    esac
+    "${1/#\~/$HOME}" --help 2>/dev/null </dev/null |
+        sed -nE 's/^ +(-[A-Za-z], )?(--[A-Za-z0-9-]+)( ([^ ]+))?( {2,}.*)?$/\2 \4/p'
 }
 
 # A glob that matches the word in any letter case: png -> [pP][nN][gG], as
@@ -34,7 +27,7 @@ _city_tool_any_case()
 
 _city_tool()
 {
-    local command=${1##*/} cur=$2 prev=$3
+    local command=$1 cur=$2 prev=$3
     # "--out=FILE" reaches us as three words: --out, = and FILE.
     if [[ $cur == = ]]; then
         cur=
@@ -42,21 +35,26 @@ _city_tool()
         prev=${COMP_WORDS[COMP_CWORD-2]}
     fi
     COMPREPLY=()
-    case $prev in
-        --out)
-            compopt -o filenames 2>/dev/null
-            local extension
-            mapfile -t COMPREPLY < <(
-                compgen -d -- "$cur"
-                for extension in $(_city_tool_extensions "$command"); do
-                    compgen -f -X "!*.$(_city_tool_any_case "$extension")" -- "$cur"
-                done)
-            return ;;
-        --seed|--size|--offset|--angles|--keys|--frames|--angles-before|--progress)
-            return ;;
-    esac
+    local name value names=() extensions=() takes_value= extension
+    while read -r name value; do
+        [[ " ${names[*]} " == *" $name "* ]] || names+=("$name")
+        [[ $name == "$prev" && -n $value ]] || continue
+        takes_value=1
+        # "FILE.gltf" and "FILE.glb", two forms of one option, give both.
+        [[ $value == FILE.* ]] && extensions+=("${value#FILE.}")
+    done < <(_city_tool_option_lines "$command")
+    if [[ -n $takes_value ]]; then
+        ((${#extensions[@]})) || return
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(
+            compgen -d -- "$cur"
+            for extension in "${extensions[@]}"; do
+                compgen -f -X "!*.$(_city_tool_any_case "$extension")" -- "$cur"
+            done)
+        return
+    fi
     [[ $cur == -* || -z $cur ]] &&
-        mapfile -t COMPREPLY < <(compgen -W "$(_city_tool_options "$command")" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "${names[*]}" -- "$cur")
 }
 
 complete -F _city_tool city-snapshot city-export

@@ -63,10 +63,22 @@ option_names() {
   grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z0-9-]*' | sed 's/^[ ,]*//' | sort -u
 }
 
-# The options of a page's OPTIONS section: its tag lines start at the
-# section's indent with a dash.
+# The tag lines of a page's OPTIONS section, as "--seed N" or "-h, --help":
+# they start at the section's indent with a dash, and a description on the
+# same line starts after two spaces or more.
+man_option_tags() {
+  man_section "$(render_man_page "$1")" OPTIONS | grep -E '^ {7}-' | sed -E 's/^ +//; s/  .*//'
+}
+
+# The tags of a usage text's option lines (on standard input): they are
+# indented and start with a dash, and the tag ends at the first double space.
+help_option_tags() {
+  grep -E '^\s+-' | sed -E 's/^\s+//; s/  .*//'
+}
+
+# The options of a page's OPTIONS section.
 man_options() {
-  man_section "$(render_man_page "$1")" OPTIONS | grep -E '^ {7}-' | option_names
+  man_option_tags "$1" | option_names
 }
 
 # The codes of a page's EXIT STATUS section: its tags, such as 2 or 128+N.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Usage: completion.sh COMPLETIONS MANUALS SCRATCH
+# Usage: completion.sh COMPLETIONS MANUALS BIN SCRATCH
 # The installed bash completion, sourced into a plain bash and called as bash
-# calls it, with COMP_WORDS set: it offers each tool's long options (those
-# of its manual page), files of the tool's kind (in any letter case) after --out, also written
-# --out=, and nothing where a number is asked for.
+# calls it, with COMP_WORDS set and the installed tools (BIN) on PATH: it
+# offers each tool's long options (those of its manual page), files of the
+# tool's kind (in any letter case) after --out, also written --out=, nothing
+# after any other option that takes a value and the options again after a
+# flag, as each tool's --help (its option table) has them.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
-completions=$1 manuals=$2 scratch=$3
+completions=$1 manuals=$2 bin=$3 scratch=$4
+export PATH="$bin:$PATH"
 
 rm -rf "$scratch" && mkdir -p "$scratch/folder"
 touch "$scratch/a.png" "$scratch/B.PNG" "$scratch/c.glb" "$scratch/d.gltf" "$scratch/E.GlB" "$scratch/notes.txt"
@@ -43,6 +46,17 @@ cases=(
   "city-snapshot --keys |"
   "city-snapshot notes|"
 )
+# After each option of a tool's --help but --out: nothing where it takes a
+# value, its options again after a flag.
+for tool in city-snapshot city-export; do
+  options=$(man_options "$manuals/man1/$tool.1.gz" | grep -- '^--')
+  while read -r tag; do
+    name=${tag##*, } value=
+    [[ $name == *" "* ]] && value=${name#* } name=${name%% *}
+    [ "$name" = --out ] && continue
+    cases+=("$tool $name |$([ -z "$value" ] && echo $options)")
+  done < <(run_without_display "$tool" --help | help_option_tags | sort -u)
+done
 failures=0
 for case in "${cases[@]}"; do
   words=${case%%|*}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Usage: man_matches_help.sh PROGRAM PAGE
-# The options and exit codes that PROGRAM's --help names are exactly those of
-# its manual page's OPTIONS and EXIT STATUS sections, and the page says what
-# --help says of F12, the seed's clock, the centre marker and where the city
-# is made (offscreen, in memory) in the same words.
+# The options that PROGRAM's --help lists (made from its option table) are
+# exactly the tags of its manual page's OPTIONS section, each with the same
+# value ("--size WxH"); its exit codes are those of EXIT STATUS; and the
+# page says what --help says of F12, the seed's clock, the centre marker and
+# where the city is made (offscreen, in memory) in the same words.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 program=$1 page=$2
@@ -12,9 +13,7 @@ help=$(run_without_display "$program" --help)
 status=$?
 [ $status -eq 0 ] || fail "$program --help exited with $status: no usage text to compare with the page"
 
-# Option lines of the usage text are indented and start with a dash; the tag
-# ends at the first double space.
-help_options=$(grep -E '^\s+-' <<<"$help" | sed -E 's/^\s+//; s/  .*//' | option_names)
+help_tags=$(help_option_tags <<<"$help")
 # Exit codes are the numbers that open a clause from the first "exit" on:
 # "Exit codes: 1 ...; 2 ...", "exit code 2, ...".
 help_codes=$(tr '\n' ' ' <<<"$help" | grep -oiE 'exit.*' |
@@ -39,9 +38,9 @@ while IFS= read -r sentence; do
     status=1
   }
 done <<<"$(shared_sentences)"
-report_difference options "$help_options" "$(man_options "$page")" \
+report_difference options "$help_tags" "$(man_option_tags "$page")" \
   "$(basename "$program") --help" "the page's OPTIONS" || status=1
 report_difference "exit codes" "$help_codes" "$(man_exit_codes "$page")" \
   "$(basename "$program") --help" "the page's EXIT STATUS" || status=1
 [ $status -eq 0 ] || fail "$(basename "$page") and --help differ"
-passed "$(basename "$page") and --help name the same options and exit codes, in the same words"
+passed "$(basename "$page") and --help name the same options, values and exit codes, in the same words"

@@ -21,11 +21,12 @@ namespace fs = std::filesystem;
 // Folder -> the folders it may include from. Read top down: app is the
 // entry, geometry and random the value types at the bottom.
 const std::map<std::string, std::set<std::string>> AllowedArrows = {
-    {"app", {"render", "camera", "city", "building", "texture", "random", "geometry", "platform",
+    {"app", {"render", "flight", "camera", "city", "building", "texture", "random", "geometry", "platform",
              "cli", "system", "picture"}},
     {"render", {"camera", "city", "building", "texture", "random", "geometry", "picture",
                 "platform"}},
     {"camera", {}},
+    {"flight", {"camera", "city", "geometry"}},
     {"city", {"building", "random", "geometry", "parallel"}},
     {"building", {"texture", "random", "geometry"}},
     {"texture", {"random", "geometry"}},

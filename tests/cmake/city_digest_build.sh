@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the city in memory with its digest printer (city_digest/) in one
 # build configuration and checks the golden seeds' digests against
-# tests/city/golden_cities.txt. Usage: city_digest_build.sh CONFIGURATION
+# tests/city/golden_cities.txt, and the pilot's flights over them against
+# tests/flight/golden_flights.txt. Usage: city_digest_build.sh CONFIGURATION
 # BUILD_DIR, where CONFIGURATION is one of
 #   release  the default Release build
 #   lto      a whole-program build (CMAKE_INTERPROCEDURAL_OPTIMIZATION)
@@ -57,13 +58,20 @@ env ${environment[@]+"${environment[@]}"} cmake -S "$here/city_digest" -B "$buil
 cmake --build "$build" -j 2 >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
 
 mapfile -t emulator <"$build/emulator"
-expected=$(grep -v -E '^\s*(#|$)' "$golden")
-seeds=$(cut -d' ' -f1 <<<"$expected")
-# shellcheck disable=SC2086  # one argument per seed
-actual=$(${emulator[@]+"${emulator[@]}"} "$build/print_city_digest" $seeds)
-if [ "$actual" != "$expected" ]; then
-  echo "FAIL: the $configuration build's cities differ from $golden:"
-  diff <(echo "$expected") <(echo "$actual") || true
-  exit 1
-fi
-echo "the $configuration build gives the golden cities of seeds" $seeds
+# check_golden PRINTER GOLDEN WHAT: the printer's lines for the seeds of
+# GOLDEN against its lines.
+check_golden() {
+  local printer=$1 golden=$2 what=$3 expected actual seeds
+  expected=$(grep -v -E '^\s*(#|$)' "$golden")
+  seeds=$(cut -d' ' -f1 <<<"$expected")
+  # shellcheck disable=SC2086  # one argument per seed
+  actual=$(${emulator[@]+"${emulator[@]}"} "$build/$printer" $seeds)
+  if [ "$actual" != "$expected" ]; then
+    echo "FAIL: the $configuration build's $what differ from $golden:"
+    diff <(echo "$expected") <(echo "$actual") || true
+    exit 1
+  fi
+  echo "the $configuration build gives the golden $what of seeds" $seeds
+}
+check_golden print_city_digest "$golden" cities
+check_golden print_flight_digest "$top/tests/flight/golden_flights.txt" flights

@@ -7,7 +7,7 @@
 //
 // The first frame is measured in this process, not by running the demo:
 // BM_FirstFrame runs first and makes the process's only context, so its
-// figure covers the dynamic loader, SDL and EGL start-up, initGL, the
+// figure covers the dynamic loader, SDL and EGL start-up, the renderer's set-up, the
 // generation and one frame drawn and presented, as the demo does them (less
 // the real window). Run it on its own (--benchmark_filter=FirstFrame) for a clean
 // figure.
@@ -27,9 +27,9 @@
 
 #include "camera/camera.h"
 #include "city/city.h"
-#include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"
+#include "render/immediate_renderer.h"
 #include "render/offscreen_context.h"
 #include "render/surface_upload.h"
 #include "texture/surface_texture.h"
@@ -41,15 +41,39 @@ constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
 constexpr int ProgressScreens = 184;
 
+ImmediateRenderer& renderer() {
+  static ImmediateRenderer* const shared = new ImmediateRenderer;
+  return *shared;
+}
+
 // The process's one context, made on first use and kept to the end.
 platform::Window& window() {
-  static platform::Window* const shared = openOffscreenContext(WindowWidth, WindowHeight).release();
+  static platform::Window* const shared =
+      openOffscreenContext(WindowWidth, WindowHeight, renderer()).release();
   return *shared;
 }
 
 // Generation as the demo shows it: uploads, binds, progress screens.
 GenerationDisplay& display() {
-  static GenerationDisplay* const shared = new GenerationDisplay([] { window().swapBuffers(); });
+  static GenerationDisplay* const shared = new GenerationDisplay(renderer(), [] { window().swapBuffers(); });
+  return *shared;
+}
+
+// The cities made again and again upload through a renderer of their own,
+// on the same context, which gives their textures back after each.
+ImmediateRenderer& scratchRenderer() {
+  static ImmediateRenderer* const shared = [] {
+    window();
+    auto made = new ImmediateRenderer;
+    made->init([](const char* name) { return window().procAddress(name); });
+    return made;
+  }();
+  return *shared;
+}
+
+GenerationDisplay& scratchDisplay() {
+  static GenerationDisplay* const shared =
+      new GenerationDisplay(scratchRenderer(), [] { window().swapBuffers(); });
   return *shared;
 }
 
@@ -68,20 +92,7 @@ double secondsSinceProcessStart() {
   return now.tv_sec + now.tv_nsec * 1e-9 - startTicks / sysconf(_SC_CLK_TCK);
 }
 
-void releaseTextures(SurfaceTexture& texture) {
-  const GLuint names[2] = {texture.colourTexture, texture.normalTexture};
-  glDeleteTextures(2, names);
-}
-
-// The city frees its memory; the GL's textures are the benchmark's to give
-// back, since a city makes many.
-void destroy(City* city) {
-  for (const auto& b : city->buildings) {
-    releaseTextures(*b->capTexture);
-    releaseTextures(*b->sideTexture);
-  }
-  delete city;
-}
+void destroy(City* city) { delete city; }
 
 // A city made once, as the demo makes it, for the style and colour of each
 // of its buildings.
@@ -97,7 +108,7 @@ void BM_FirstFrame(benchmark::State& state) {
     const auto contextReady = std::chrono::steady_clock::now();
     City& city = referenceCity();
     const auto generated = std::chrono::steady_clock::now();
-    drawFrame(city, Camera());
+    renderer().drawFrame(city, Camera());
     gl.swapBuffers();
     glFinish();
     const auto drawn = std::chrono::steady_clock::now();
@@ -110,9 +121,11 @@ void BM_FirstFrame(benchmark::State& state) {
 
 void BM_WholeCity(benchmark::State& state) {
   for (auto _ : state) {
-    City* city = new City(BenchSeed, display());
+    City* city = new City(BenchSeed, scratchDisplay());
     glFinish();
     state.PauseTiming();
+    // The GL's textures are the renderer's to give back, since a city makes many.
+    scratchRenderer().shutdown();
     destroy(city);
     state.ResumeTiming();
   }
@@ -172,13 +185,9 @@ void BM_UploadCityTextures(benchmark::State& state) {
   std::vector<GLuint> made;
   for (auto _ : state) {
     for (SurfaceTexture* surface : surfaces) {
-      const GLuint keptColour = surface->colourTexture;
-      const GLuint keptNormal = surface->normalTexture;
-      uploadSurface(*surface);
-      made.push_back(surface->colourTexture);
-      made.push_back(surface->normalTexture);
-      surface->colourTexture = keptColour;
-      surface->normalTexture = keptNormal;
+      const SurfaceNames names = uploadSurface(*surface);
+      made.push_back(names.colour);
+      made.push_back(names.normal);
     }
     glFinish();
     state.PauseTiming();

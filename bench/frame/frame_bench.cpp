@@ -15,9 +15,9 @@
 
 #include "camera/camera.h"
 #include "city/city.h"
-#include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"
+#include "render/immediate_renderer.h"
 #include "render/offscreen_context.h"
 
 namespace {
@@ -29,6 +29,7 @@ constexpr uint32_t BenchSeed = 1;
 // The demo's window and city, generated as the demo generates it; kept to
 // the end of the process, as the demo keeps its scene.
 struct Scene {
+  ImmediateRenderer renderer;
   std::unique_ptr<platform::Window> window;
   City* city = nullptr;
   Camera camera;
@@ -37,9 +38,10 @@ struct Scene {
 Scene& scene() {
   static Scene* const shared = [] {
     auto made = new Scene;
-    made->window = openOffscreenContext(DemoWindowWidth, DemoWindowHeight);
-    GenerationDisplay display([made] { made->window->swapBuffers(); });
+    made->window = openOffscreenContext(DemoWindowWidth, DemoWindowHeight, made->renderer);
+    GenerationDisplay display(made->renderer, [made] { made->window->swapBuffers(); });
     made->city = new City(BenchSeed, display);
+    made->renderer.cityMade(*made->city);
     return made;
   }();
   return *shared;
@@ -62,7 +64,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 // Every pixel once through the program, with the textures the last building
 // left bound: the cost of shading the window with no geometry to speak of.
-void drawFullWindowQuad() {
+void drawFullWindowQuad(const ExtensionEntryPoints& extensions) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -84,7 +86,7 @@ void drawFullWindowQuad() {
 void BM_FullWindowQuad(benchmark::State& state) {
   Scene& demo = scene();
   for (auto _ : state) {
-    drawFullWindowQuad();
+    drawFullWindowQuad(demo.renderer.entryPoints());
     demo.window->swapBuffers();
     glFinish();
   }
@@ -95,7 +97,7 @@ void BM_FullWindowQuad(benchmark::State& state) {
 void BM_DrawFrame(benchmark::State& state) {
   Scene& demo = scene();
   for (auto _ : state) {
-    drawFrame(*demo.city, demo.camera);
+    demo.renderer.drawFrame(*demo.city, demo.camera);
     demo.window->swapBuffers();
     glFinish();
   }

@@ -45,11 +45,10 @@
 #include "city/city.h"
 #include "export/gltf_export.h"
 #include "parallel/workers.h"
-#include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"
 #include "render/offscreen_context.h"
-#include "render/progress.h"
+#include "render/immediate_renderer.h"
 #include "render/surface_upload.h"
 #include "support/phases.h"
 #include "support/shader_cache.h"
@@ -91,8 +90,11 @@ double statusMiB(const std::string& field) {
 }
 double residentMiB() { return statusMiB("VmRSS"); }
 
+// Each phase runs in a process of its own, with one renderer.
+ImmediateRenderer renderer;
+
 std::unique_ptr<platform::Window> openContext() {
-  std::unique_ptr<platform::Window> window = openOffscreenContext(Width, Height);
+  std::unique_ptr<platform::Window> window = openOffscreenContext(Width, Height, renderer);
   glFinish();
   return window;
 }
@@ -115,10 +117,8 @@ void uploadsPhase(double) {
   const City city(Seed, nobody);
   const double begin = wallNow();
   for (const auto& building : city.buildings) {
-    for (SurfaceTexture* surface : {building->capTexture.get(), building->sideTexture.get()}) {
-      uploadSurface(*surface);
-      bindSurface(*surface);
-    }
+    for (SurfaceTexture* surface : {building->capTexture.get(), building->sideTexture.get()})
+      bindSurface(renderer.entryPoints(), uploadSurface(*surface));
   }
   glFinish();
   report("uploads_s", wallNow() - begin);
@@ -130,12 +130,11 @@ void progressPhase(double) {
   std::unique_ptr<platform::Window> window = openContext();
   RandomGenerator random(Seed);
   SurfaceTexture surface({SurfaceKind::Side, 2, packColour(200, 180, 160, 255)}, random);
-  uploadSurface(surface);
-  bindSurface(surface);
+  bindSurface(renderer.entryPoints(), uploadSurface(surface));
   glFinish();
   const double begin = wallNow();
   for (int i = 0; i < ProgressScreens; ++i) {
-    drawProgress(static_cast<float>(static_cast<double>(i) / ProgressScreens));
+    renderer.drawProgress(static_cast<float>(static_cast<double>(i) / ProgressScreens));
     window->swapBuffers();
   }
   glFinish();
@@ -145,11 +144,12 @@ void progressPhase(double) {
 // One frame of the generated city, presented.
 void framePhase(double) {
   std::unique_ptr<platform::Window> window = openContext();
-  GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
+  GenerationDisplay display(renderer, [&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
   City city(Seed, display);
+  renderer.cityMade(city);
   glFinish();
   const double begin = wallNow();
-  drawFrame(city, Camera{});
+  renderer.drawFrame(city, Camera{});
   window->swapBuffers();
   glFinish();
   report("frame_s", wallNow() - begin);
@@ -159,13 +159,14 @@ void framePhase(double) {
 void firstFramePhase(double start, unsigned workers, PlanesAfterUpload planes) {
   std::unique_ptr<platform::Window> window = openContext();
   const double contextReady = wallNow();
-  GenerationDisplay display([&] { window->swapBuffers(); }, planes);
+  GenerationDisplay display(renderer, [&] { window->swapBuffers(); }, planes);
   City& city = *new City(Seed, display, workers);
+  renderer.cityMade(city);
   if (planes == PlanesAfterUpload::Release) returnFreedMemory();
   glFinish();
   const double generated = wallNow();
   const double resident = residentMiB();
-  drawFrame(city, Camera{});
+  renderer.drawFrame(city, Camera{});
   window->swapBuffers();
   glFinish();
   report("first_frame_s", wallNow() - start);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/gl_api.h"
+#include "render/immediate_renderer.h"
 #include "render/offscreen_context.h"
 #include "render/surface_upload.h"
 #include "texture/surface_texture.h"
@@ -17,16 +18,21 @@ namespace {
 const PackedColour BaseColour = packColour(180, 120, 90, 255);
 constexpr int32_t ContextSize = 64;
 
+ImmediateRenderer& renderer() {
+  static ImmediateRenderer* const shared = new ImmediateRenderer;
+  return *shared;
+}
+
 // The process's one context, made on first use and kept to the end.
 platform::Window& context() {
-  static platform::Window* const shared = openOffscreenContext(ContextSize, ContextSize).release();
+  static platform::Window* const shared = openOffscreenContext(ContextSize, ContextSize, renderer()).release();
   return *shared;
 }
 
 // The program keeps every texture; a benchmark that makes thousands must not.
-void releaseTextures(SurfaceTexture& texture) {
-  const GLuint names[2] = {texture.colourTexture, texture.normalTexture};
-  glDeleteTextures(2, names);
+void releaseTextures(SurfaceNames names) {
+  const GLuint both[2] = {names.colour, names.normal};
+  glDeleteTextures(2, both);
 }
 
 void constructBench(benchmark::State& state) {
@@ -37,11 +43,11 @@ void constructBench(benchmark::State& state) {
   for (auto _ : state) {
     RandomGenerator random(seed++);
     auto texture = std::make_unique<SurfaceTexture>(SurfaceDesign{kind, style, BaseColour}, random);
-    uploadSurface(*texture);
-    bindSurface(*texture);
+    const SurfaceNames names = uploadSurface(*texture);
+    bindSurface(renderer().entryPoints(), names);
     glFinish();
     state.PauseTiming();
-    releaseTextures(*texture);
+    releaseTextures(names);
     state.ResumeTiming();
   }
   state.SetLabel(std::string(kind == SurfaceKind::Side ? "Side" : "Cap") + " style " +
@@ -54,11 +60,11 @@ void uploadAndBindBench(benchmark::State& state) {
   RandomGenerator random(1);
   paintSurface(*texture, {SurfaceKind::Side, 2, BaseColour}, random);
   for (auto _ : state) {
-    uploadSurface(*texture);
-    bindSurface(*texture);
+    const SurfaceNames names = uploadSurface(*texture);
+    bindSurface(renderer().entryPoints(), names);
     glFinish();
     state.PauseTiming();
-    releaseTextures(*texture);
+    releaseTextures(names);
     state.ResumeTiming();
   }
 }

@@ -16,9 +16,8 @@
 #include "cli/arguments.h"
 #include "app/demo_options.h"
 #include "platform/window.h"
-#include "render/frame.h"
 #include "render/generation_display.h"
-#include "render/gl_context.h"
+#include "render/renderer.h"
 #include "system/standard_descriptors.h"
 #include "system/standard_output.h"
 
@@ -71,7 +70,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Window> window =
         platform::createWindow(mainWindowRequest(options.fullscreen), failure);
     if (!window) return reportFailure(failure);
-    failure = initGL(*window);
+    const std::unique_ptr<Renderer> renderer = makeRenderer(RendererKind::Immediate);
+    failure = startRenderer(*window, *renderer);
     if (!failure.empty()) return reportFailure(failure);
     showWindow(*window, keyTable);
 
@@ -82,12 +82,13 @@ int main(int argc, char** argv) {
     sys::printInformation("opengl-sample", "seed " + std::to_string(seed) + "\n");
     Screenshots screenshots(seed, snapshotProgramOfThisDemo());
     // The planes are never read again once uploaded.
-    GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
+    GenerationDisplay display(*renderer, [&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
     const std::unique_ptr<City> city = std::make_unique<City>(seed, display);
+    renderer->cityMade(*city);
     returnFreedMemory();
     runMainLoop(*window, keyTable,
                 {[&] {
-                   drawFrame(*city, camera);
+                   renderer->drawFrame(*city, camera);
                    screenshots.frameDrawn(camera, framesDrawn);
                    window->swapBuffers();
                    ++framesDrawn;
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
                  [&] { screenshots.ask(); }});
 
     if (exitReportWanted()) printExitReport(keyTable, *window, framesDrawn);
+    renderer->shutdown();
     window->release();
     return ExitClosed;
   } catch (const std::bad_alloc&) {

@@ -52,7 +52,7 @@ int32_t windowProc(platform::Window& window, KeyTable& keys, const platform::Eve
       window.postQuit();
       return Handled;
     case EventKind::Size:
-      resizeViewport(window);
+      resizeViewport(window.drawableSize());
       return Handled;
     case EventKind::KeyDown:
       setKey(keys, event.keyCode, 1);

@@ -45,7 +45,6 @@ class Building {
   // corner k, then up and back, matching sideTexCoord[k][j].
   const Float3& sideVertex(int k, int j) const;
 
-  float lightPhase = 0.0f;
   int32_t style = 0;
   PackedColour baseColour = 0;
   std::unique_ptr<SurfaceTexture> sideTexture;

@@ -1,8 +1,28 @@
 #pragma once
-// A building's draw: one per frame, each advancing its light.
+// A building's draw in immediate mode: both caps, then the four sides.
 #include "building/building.h"
 #include "geometry/geometry.h"
+#include "render/gl_api.h"
+#include "render/surface_upload.h"
 
-// Advances the building's light and sends both caps and the four sides.
-// Needs both its surfaces uploaded (render/surface_upload.h).
-void drawBuilding(Building& building, Float3 eye);
+// The GL names of a building's two surfaces.
+struct BuildingTextures {
+  SurfaceNames cap;
+  SurfaceNames side;
+};
+
+// The light's direction as sent in the current colour, for a phase in
+// radians: green carries its sine, blue its cosine, each mapped to [0, 1].
+// With lighting on it never reaches the fragment program.
+struct LightColour {
+  float green = 0.0f;
+  float blue = 0.0f;
+};
+LightColour lightColour(float phase);
+
+// Binds the cap and sends both caps (the light colour and the eye vector
+// first), then binds the side and sends the four sides (the eye vector
+// first). Leaves unit 1 active, the side bound and the last side's normal
+// and corner current.
+void drawBuilding(const ExtensionEntryPoints& gl, const Building& building,
+                  const BuildingTextures& textures, Float3 eye, LightColour light);

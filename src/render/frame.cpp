@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/building_drawing.h"
 #include "render/gl_api.h"
 
 namespace {
@@ -36,11 +35,23 @@ void pushProjection() {
   glFrustum(-1.0, 1.0, -1.0, 1.0, NearPlane, FarPlane);
 }
 
-void popMatrices() {
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
+}  // namespace
+
+void beginFrame(const Camera& camera) {
+  glClearColor(SkyColour[0], SkyColour[1], SkyColour[2], SkyColour[3]);
+  loadTextureFlip();
+  pushProjection();
   glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  glLoadIdentity();
+  glPushMatrix();
+  // Translating last moves the world along its own axes before it is turned.
+  glRotatef(camera.angleX, 1.0f, 0.0f, 0.0f);
+  glRotatef(camera.angleY, 0.0f, 1.0f, 0.0f);
+  glRotatef(camera.angleZ, 0.0f, 0.0f, 1.0f);
+  glTranslatef(camera.offsetX, camera.offsetY, camera.offsetZ);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPointSize(CentrePointSize);
+  glLineWidth(FrameLineWidth);
 }
 
 void drawCentrePoint(Point2 centre) {
@@ -50,7 +61,12 @@ void drawCentrePoint(Point2 centre) {
   glEnd();
 }
 
-}  // namespace
+void endFrame() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
 
 uint64_t framesThatShow(uint64_t framesBefore) {
   return std::min(framesBefore, FramesThatAllShowAlike);
@@ -71,27 +87,4 @@ Float3 eyeVector(float angleX, float angleY, float angleZ) {
   rotatePair(eye.x, eye.z, angleY);
   rotatePair(eye.x, eye.y, angleZ);
   return {toUnitRange(eye.x), toUnitRange(eye.y), toUnitRange(eye.z)};
-}
-
-void drawFrame(City& city, const Camera& camera) {
-  glClearColor(SkyColour[0], SkyColour[1], SkyColour[2], SkyColour[3]);
-  loadTextureFlip();
-  pushProjection();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glPushMatrix();
-  // Translating last moves the world along its own axes before it is turned.
-  glRotatef(camera.angleX, 1.0f, 0.0f, 0.0f);
-  glRotatef(camera.angleY, 0.0f, 1.0f, 0.0f);
-  glRotatef(camera.angleZ, 0.0f, 0.0f, 1.0f);
-  glTranslatef(camera.offsetX, camera.offsetY, camera.offsetZ);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glPointSize(CentrePointSize);
-  glLineWidth(FrameLineWidth);
-  drawCentrePoint(city.centrePoint);
-
-  const Float3 eye = eyeVector(camera.angleX, camera.angleY, camera.angleZ);
-  for (const auto& building : city.buildings) drawBuilding(*building, eye);
-
-  popMatrices();
 }

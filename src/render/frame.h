@@ -1,18 +1,26 @@
 #pragma once
-// One frame of the city: sky, the centre marker and every building, seen
-// through the camera. Needs the GL context with the render state set up and
-// every building's surfaces uploaded; the caller presents the frame.
+// What every renderer's frame shares: the sky, the view set up from the
+// camera and the centre marker, then, after its buildings, the matrices
+// restored. Needs the GL context with the render state set up; the caller
+// presents the frame.
 #include <cstdint>
 
 #include "camera/camera.h"
-#include "city/city.h"
 #include "geometry/geometry.h"
 
 // The clear colour behind the city (RGBA).
 constexpr float SkyColour[4] = {0.4f, 0.6f, 0.9f, 0.0f};
 
-// Draws the frame; advances every building's light by one step.
-void drawFrame(City& city, const Camera& camera);
+// The sky colour, the t-flip on the active texture unit's matrix (unit 1
+// once any surface is bound), the square frustum and the camera's view
+// pushed, the clear, and the point size and line width.
+void beginFrame(const Camera& camera);
+// The 5-pixel marker at `centre` on the ground, lit with whatever the frame
+// before left current (textures, normal, texture coordinates).
+void drawCentrePoint(Point2 centre);
+// Pops the projection and the modelview matrices; the modelview is the
+// matrix mode afterwards.
+void endFrame();
 
 // The frames before a picture change only its centre marker, and only by
 // whether there were any: the marker is drawn with the GL state the last

@@ -3,16 +3,9 @@
 #include <malloc.h>
 
 #include "building/building.h"
-#include "render/progress.h"
-#include "render/surface_upload.h"
 
-// The cap and then the side, each bound right after its upload: the order a
-// surface texture has always been made in.
 void GenerationDisplay::buildingMade(Building& building) {
-  uploadSurface(*building.capTexture);
-  bindSurface(*building.capTexture);
-  uploadSurface(*building.sideTexture);
-  bindSurface(*building.sideTexture);
+  renderer.buildingMade(building);
   if (planes == PlanesAfterUpload::Release) {
     building.capTexture->releasePlanes();
     building.sideTexture->releasePlanes();
@@ -20,7 +13,7 @@ void GenerationDisplay::buildingMade(Building& building) {
 }
 
 void GenerationDisplay::progressReached(float fraction) {
-  drawProgress(fraction);
+  renderer.drawProgress(fraction);
   present();
 }
 

@@ -5,6 +5,8 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+// The immediate renderer's own copy, filled once by its set-up and called
+// through directly after that.
 struct ExtensionEntryPoints {
   PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
   PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
@@ -14,6 +16,3 @@ struct ExtensionEntryPoints {
   PFNGLBINDPROGRAMARBPROC glBindProgramARB = nullptr;
   PFNGLPROGRAMSTRINGARBPROC glProgramStringARB = nullptr;
 };
-
-// Filled once by the GL set-up, then called through directly everywhere.
-extern ExtensionEntryPoints extensions;

@@ -2,39 +2,37 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
 #include "render/fragment_program.h"
-#include "render/gl_api.h"
 
 static_assert(std::is_same_v<GLfloat, float> && std::is_same_v<GLuint, uint32_t>);
 
 const float lightAmbient[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 const float lightDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 const float lightSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-float lightPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-
-uint32_t programName = 0;
 
 namespace {
 
 constexpr double PiOverThree = 1.0471975511965976;
 
-// Runs before main. The double sin and cos: the float versions round
+}  // namespace
+
+// Computed before main. The double sin and cos: the float versions round
 // differently.
-[[maybe_unused]] const bool lightPositionComputed = [] {
-  lightPosition[1] = static_cast<float>(-::sin(PiOverThree));
-  lightPosition[2] = static_cast<float>(::cos(PiOverThree));
-  return true;
-}();
+const float lightPosition[4] = {0.0f, static_cast<float>(-::sin(PiOverThree)),
+                                static_cast<float>(::cos(PiOverThree)), 0.0f};
+
+namespace {
 
 const char* const RequiredExtensions[] = {"GL_ARB_multitexture", "GL_ARB_fragment_program"};
 
 // Stores the entry point unchanged; returns what is missing, if anything.
 template <typename Function>
-std::string lookUp(platform::Window& window, const char* name, Function& entryPoint) {
-  entryPoint = reinterpret_cast<Function>(window.procAddress(name));
+std::string lookUp(const GlEntryPointLookup& lookUpByName, const char* name, Function& entryPoint) {
+  entryPoint = reinterpret_cast<Function>(lookUpByName(name));
   if (entryPoint) return {};
   return std::string("the GL has no entry point ") + name;
 }
@@ -47,15 +45,6 @@ std::string firstLineOf(const char* text) {
 }
 
 }  // namespace
-
-std::string initGL(platform::Window& window) {
-  std::string failure = window.createGlContext();
-  if (!failure.empty()) return failure;
-  setRenderState();
-  failure = loadExtensions(window);
-  if (!failure.empty()) return failure;
-  return loadBumpProgram();
-}
 
 void setRenderState() {
   glClearDepth(1.0);
@@ -96,32 +85,37 @@ bool hasExtension(const char* extension) {
   return false;
 }
 
+const char* firstMissingExtension(const char* const* extensions, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!hasExtension(extensions[i])) return extensions[i];
+  return nullptr;
+}
+
 // Drawing calls the entry points unchecked, so each one must exist.
-std::string loadExtensions(platform::Window& window) {
-  for (const char* extension : RequiredExtensions)
-    if (!hasExtension(extension)) return std::string("the GL lacks ") + extension;
-  ExtensionEntryPoints& e = extensions;
+std::string loadExtensions(const GlEntryPointLookup& lookUpByName, ExtensionEntryPoints& e) {
+  const char* missing = firstMissingExtension(RequiredExtensions, std::size(RequiredExtensions));
+  if (missing) return std::string("the GL lacks ") + missing;
   // A braced list is evaluated in order: the lookups run in this order.
-  const std::string missing[] = {
-      lookUp(window, "glMultiTexCoord3fARB", e.glMultiTexCoord3fARB),
-      lookUp(window, "glActiveTextureARB", e.glActiveTextureARB),
-      lookUp(window, "glMultiTexCoord2fARB", e.glMultiTexCoord2fARB),
-      lookUp(window, "glMultiTexCoord2fvARB", e.glMultiTexCoord2fvARB),
-      lookUp(window, "glGenProgramsARB", e.glGenProgramsARB),
-      lookUp(window, "glBindProgramARB", e.glBindProgramARB),
-      lookUp(window, "glProgramStringARB", e.glProgramStringARB),
+  const std::string lookUps[] = {
+      lookUp(lookUpByName, "glMultiTexCoord3fARB", e.glMultiTexCoord3fARB),
+      lookUp(lookUpByName, "glActiveTextureARB", e.glActiveTextureARB),
+      lookUp(lookUpByName, "glMultiTexCoord2fARB", e.glMultiTexCoord2fARB),
+      lookUp(lookUpByName, "glMultiTexCoord2fvARB", e.glMultiTexCoord2fvARB),
+      lookUp(lookUpByName, "glGenProgramsARB", e.glGenProgramsARB),
+      lookUp(lookUpByName, "glBindProgramARB", e.glBindProgramARB),
+      lookUp(lookUpByName, "glProgramStringARB", e.glProgramStringARB),
   };
-  for (const std::string& failure : missing)
+  for (const std::string& failure : lookUps)
     if (!failure.empty()) return failure;
   return {};
 }
 
-std::string loadBumpProgram() {
+std::string loadBumpProgram(const ExtensionEntryPoints& gl, uint32_t& program) {
   glEnable(GL_FRAGMENT_PROGRAM_ARB);
-  extensions.glGenProgramsARB(1, &programName);
-  extensions.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, programName);
-  extensions.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                                static_cast<GLsizei>(bumpProgramLength), bumpProgramText);
+  gl.glGenProgramsARB(1, &program);
+  gl.glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
+  gl.glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                        static_cast<GLsizei>(bumpProgramLength), bumpProgramText);
   GLint errorPosition = -1;
   glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
   if (errorPosition == -1) return {};

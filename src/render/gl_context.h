@@ -1,42 +1,33 @@
 #pragma once
-// The one GL context on the main window and the render state everything is
-// drawn under, set once and never undone: depth test, lighting with light 0,
-// 2D texturing, blending, alpha test, line smoothing and the bump-lighting
-// fragment program.
+// The render state everything is drawn under, set once on a new context and
+// never undone: depth test, lighting with light 0, 2D texturing, blending,
+// alpha test, line smoothing; the seven extension entry points and the
+// bump-lighting fragment program. The immediate renderer's set-up, in this
+// order; the retained renderer runs it too, and adds its own.
 #include <cstdint>
 #include <string>
 
-#include "platform/window.h"
+#include "render/gl_api.h"
+#include "render/renderer.h"
 
-// Light 0 and the front-and-back material share these. Plain floats and
-// integers, the GL's own types, so that the shell that calls initGL sees no
-// GL header.
+// Light 0 and the front-and-back material share these.
 extern const float lightAmbient[4];
 extern const float lightDiffuse[4];
 extern const float lightSpecular[4];
 // A directional light (w = 0): (0, -sin(pi/3), cos(pi/3), 0). y and z are
 // computed by a static initialiser in double and stored as floats.
-extern float lightPosition[4];
+extern const float lightPosition[4];
 
-// The fragment program object, bound and enabled for the whole run.
-extern uint32_t programName;
-
-// On a window created with the pixel-format request (the layer picks the
-// format when it creates the drawable): creates the context and makes it
-// current for the rest of the run, sets the render state, looks up the
-// seven extension entry points and loads the fragment program. Texture unit
-// 0 is the active unit afterwards.
-//
-// Returns an empty text, or one line saying what is missing: no context,
-// GL_ARB_multitexture or GL_ARB_fragment_program absent, an entry point not
-// found, or the program rejected (with the GL's error string). The caller
-// decides how to end.
-std::string initGL(platform::Window& window);
-
-// The steps of initGL, in the order it runs them.
 void setRenderState();
-std::string loadExtensions(platform::Window& window);
-std::string loadBumpProgram();
+// Checks GL_ARB_multitexture and GL_ARB_fragment_program and looks up the
+// seven entry points in their fixed order. Returns what is missing, if
+// anything; `entryPoints` is complete only when nothing is.
+std::string loadExtensions(const GlEntryPointLookup& lookUp, ExtensionEntryPoints& entryPoints);
+// Enables fragment programs, makes `program` and loads the bump program into
+// it. Returns an empty text, or the GL's rejection in one line.
+std::string loadBumpProgram(const ExtensionEntryPoints& gl, uint32_t& program);
 
 // Whether the context's extension string names `extension` exactly.
 bool hasExtension(const char* extension);
+// The first of `extensions` the context lacks; null when it has them all.
+const char* firstMissingExtension(const char* const* extensions, size_t count);

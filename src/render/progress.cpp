@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "geometry/geometry.h"
-#include "render/gl_api.h"
 
 namespace {
 
@@ -38,9 +37,9 @@ void drawOutline() {
 
 // Both units get the same coordinates: the texture lies on its side, s up
 // the bar and t along it, stretched over whatever length the bar has.
-void sendBarCorner(float s, float t, float x, float y) {
-  extensions.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s, t);
-  extensions.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s, t);
+void sendBarCorner(const ExtensionEntryPoints& gl, float s, float t, float x, float y) {
+  gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, s, t);
+  gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, s, t);
   glVertex2f(x, y);
 }
 
@@ -48,23 +47,23 @@ void sendBarCorner(float s, float t, float x, float y) {
 // or past the outline.
 float barRight(float fraction) { return static_cast<float>(fraction * BarFullLength - BarHalfLength); }
 
-void drawBar(float fraction) {
+void drawBar(const ExtensionEntryPoints& gl, float fraction) {
   glBegin(GL_QUADS);
-  sendBarCorner(0.0f, 0.0f, BarLeft, BarBottom);
-  sendBarCorner(1.0f, 0.0f, BarLeft, BarTop);
-  sendBarCorner(1.0f, 1.0f, barRight(fraction), BarTop);
-  sendBarCorner(0.0f, 1.0f, barRight(fraction), BarBottom);
+  sendBarCorner(gl, 0.0f, 0.0f, BarLeft, BarBottom);
+  sendBarCorner(gl, 1.0f, 0.0f, BarLeft, BarTop);
+  sendBarCorner(gl, 1.0f, 1.0f, barRight(fraction), BarTop);
+  sendBarCorner(gl, 0.0f, 1.0f, barRight(fraction), BarBottom);
   glEnd();
 }
 
 }  // namespace
 
-void drawProgress(float fraction) {
+void drawProgress(const ExtensionEntryPoints& gl, float fraction) {
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   loadIdentityMatrices();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glPointSize(ProgressPointSize);
   glLineWidth(OutlineWidth);
   drawOutline();
-  drawBar(fraction);
+  drawBar(gl, fraction);
 }

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "render/gl_api.h"
-
 namespace {
 
 // Modulated, trilinear, repeating: the same for the colour and normal textures.
@@ -20,30 +18,31 @@ void setSamplingState() {
 constexpr GLint ColourComponents = 4;
 constexpr GLint NormalComponents = 3;
 
-// The record keeps its names as plain 32-bit integers, so that painting
-// needs no GL header; they are the GL's own type.
+// The names are kept as plain 32-bit integers; they are the GL's own type.
 static_assert(std::is_same_v<GLuint, uint32_t>);
 
 }  // namespace
 
-void uploadSurface(SurfaceTexture& texture) {
-  glGenTextures(1, &texture.colourTexture);
-  glBindTexture(GL_TEXTURE_2D, texture.colourTexture);
+SurfaceNames uploadSurface(const SurfaceTexture& texture) {
+  SurfaceNames names;
+  glGenTextures(1, &names.colour);
+  glBindTexture(GL_TEXTURE_2D, names.colour);
   setSamplingState();
   gluBuild2DMipmaps(GL_TEXTURE_2D, ColourComponents, TextureSize, TextureSize, GL_RGBA,
                     GL_UNSIGNED_BYTE, texture.colourPlane());
-  glGenTextures(1, &texture.normalTexture);
-  glBindTexture(GL_TEXTURE_2D, texture.normalTexture);
+  glGenTextures(1, &names.normal);
+  glBindTexture(GL_TEXTURE_2D, names.normal);
   setSamplingState();
   gluBuild2DMipmaps(GL_TEXTURE_2D, NormalComponents, TextureSize, TextureSize, GL_RGB, GL_FLOAT,
                     texture.normalPlane());
+  return names;
 }
 
-void bindSurface(const SurfaceTexture& texture) {
-  extensions.glActiveTextureARB(GL_TEXTURE0_ARB);
-  glBindTexture(GL_TEXTURE_2D, texture.colourTexture);
+void bindSurface(const ExtensionEntryPoints& gl, SurfaceNames names) {
+  gl.glActiveTextureARB(GL_TEXTURE0_ARB);
+  glBindTexture(GL_TEXTURE_2D, names.colour);
   glEnable(GL_TEXTURE_2D);
-  extensions.glActiveTextureARB(GL_TEXTURE1_ARB);
-  glBindTexture(GL_TEXTURE_2D, texture.normalTexture);
+  gl.glActiveTextureARB(GL_TEXTURE1_ARB);
+  glBindTexture(GL_TEXTURE_2D, names.normal);
   glEnable(GL_TEXTURE_2D);
 }

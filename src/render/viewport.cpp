@@ -2,8 +2,7 @@
 
 #include "render/gl_api.h"
 
-void resizeViewport(platform::Window& window) {
-  const platform::DrawableSize size = window.drawableSize();
+void resizeViewport(platform::DrawableSize size) {
   glViewport(0, 0, size.width, size.height);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The GL viewport: set to cover the window's drawable, and read back.
+// The GL viewport: set to cover a drawable, and read back.
 #include <cstdint>
 
 #include "platform/window.h"
@@ -11,8 +11,8 @@ struct Viewport {
   int32_t height = 0;
 };
 
-// Sets the GL viewport to the window's whole drawable.
-void resizeViewport(platform::Window& window);
+// Sets the GL viewport to cover a drawable of `size`.
+void resizeViewport(platform::DrawableSize size);
 // The viewport the current context has now.
 Viewport currentViewport();
 // The largest viewport the current context draws, at the origin.

@@ -36,14 +36,10 @@ constexpr double ScatterHeightDivisor = 8.0;
 SurfaceTexture::SurfaceTexture() : planes(new SurfacePlanes()) {}
 
 SurfaceTexture::SurfaceTexture(const SurfaceTexture& other)
-    : colourTexture(other.colourTexture),
-      normalTexture(other.normalTexture),
-      planes(new SurfacePlanes(*other.planes)) {}
+    : planes(new SurfacePlanes(*other.planes)) {}
 
 SurfaceTexture& SurfaceTexture::operator=(const SurfaceTexture& other) {
   *planes = *other.planes;
-  colourTexture = other.colourTexture;
-  normalTexture = other.normalTexture;
   return *this;
 }
 

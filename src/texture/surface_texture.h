@@ -32,9 +32,8 @@ using NormalPlane = Float3[TexelCount];
 using HeightPlane = float[TexelCount];
 
 // One procedurally painted 64 x 64 surface: colour, height and normal planes
-// (texel (x, y) at element y * 64 + x, row 0 first) and the names of the two
-// GL textures they are uploaded to. Memory only: upload and binding are in
-// render/surface_upload.h.
+// (texel (x, y) at element y * 64 + x, row 0 first). Memory only: a
+// renderer uploads them and keeps the GL names (render/surface_upload.h).
 //
 // Painting coordinates are unsigned bytes; a coordinate of 64 or more makes
 // the whole call a no-op, so a bad coordinate never writes anything.
@@ -43,7 +42,7 @@ class SurfaceTexture {
   // paint -> derive normals -> flip colour plane, picking from `random`.
   // Upload and binding follow on the GL side.
   SurfaceTexture(const SurfaceDesign& design, RandomGenerator& random);
-  // A blank record: all planes zero, no GL textures.
+  // A blank record: all planes zero.
   SurfaceTexture();
   // Copies carry their own planes (both records must still have them).
   SurfaceTexture(const SurfaceTexture& other);
@@ -77,9 +76,9 @@ class SurfaceTexture {
   // Reverses the row order of the colour plane only.
   void flipColourPlane();
 
-  // Frees the planes; the GL names stay. Once uploaded, a surface is only
-  // ever bound, so a program that reads its planes no more (the demo) gives
-  // their memory back. The planes must not be asked for after this.
+  // Frees the planes. Once uploaded, a surface is only ever bound, so a
+  // program that reads its planes no more (the demo) gives their memory
+  // back. The planes must not be asked for after this.
   void releasePlanes();
   bool hasPlanes() const { return planes != nullptr; }
 
@@ -91,10 +90,6 @@ class SurfaceTexture {
   const NormalPlane& normalPlane() const { return planes->normal; }
   HeightPlane& heightPlane() { return planes->height; }
   const HeightPlane& heightPlane() const { return planes->height; }
-
-  // GL texture names, set by uploadSurface.
-  uint32_t colourTexture = 0;
-  uint32_t normalTexture = 0;
 
  private:
   std::unique_ptr<SurfacePlanes> planes;

@@ -134,7 +134,6 @@ TEST(BuildingGeometry, ZeroLengthSideHasNoRepeatsAcrossAndFacesUp) {
 // The geometry takes no generator, so it draws no number.
 TEST(BuildingGeometry, GeometryOnlyBuildingHasNoTextures) {
   const Building b = geometryOf(WorkedExample);
-  EXPECT_EQ(b.lightPhase, 0.0f);
   EXPECT_EQ(b.capTexture, nullptr);
   EXPECT_EQ(b.sideTexture, nullptr);
 }
@@ -183,7 +182,7 @@ constexpr Point2 Corners[4] = {{0, 0}, {0, 25}, {25, 25}, {25, 0}};
 
 // Style, then palette, then the cap texture's draws, then the side's: the
 // same draws made one by one give the same building, texel by texel, all in
-// memory (no texture uploaded yet).
+// memory.
 TEST(BuildingChoices, ConstructionDrawsStyleColourCapThenSide) {
   struct Case {
     unsigned seed;
@@ -209,12 +208,7 @@ TEST(BuildingChoices, ConstructionDrawsStyleColourCapThenSide) {
     EXPECT_EQ(building.baseColour, colour);
     EXPECT_TRUE(test_support::samePlanes(*building.capTexture, *cap));
     EXPECT_TRUE(test_support::samePlanes(*building.sideTexture, *side));
-    EXPECT_EQ(building.lightPhase, 0.0f);
     EXPECT_NE(building.capTexture, building.sideTexture);
-    for (const SurfaceTexture* surface : {building.capTexture.get(), building.sideTexture.get()}) {
-      EXPECT_EQ(surface->colourTexture, 0u);
-      EXPECT_EQ(surface->normalTexture, 0u);
-    }
   }
 }
 

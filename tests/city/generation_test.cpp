@@ -11,6 +11,8 @@
 #include "render/generation_display.h"
 #include "support/gl_context.h"
 #include "support/probes.h"
+#include "render/gl_api.h"
+#include "render/surface_upload.h"
 #include "texture/surface_texture.h"
 
 namespace {
@@ -40,8 +42,8 @@ double expectedBarLength(double fraction) { return fraction * 1.6 / 2.0 * Window
 
 bool isFinite(Float3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-bool isUploaded(const SurfaceTexture& surface) {
-  return surface.colourTexture != 0 && surface.normalTexture != 0;
+bool isUploaded(SurfaceNames surface) {
+  return glIsTexture(surface.colour) == GL_TRUE && glIsTexture(surface.normal) == GL_TRUE;
 }
 
 class CityGeneration : public ::testing::Test {
@@ -52,13 +54,16 @@ class CityGeneration : public ::testing::Test {
 
   City& generate(unsigned seed) {
     barLengths.clear();
+    firstMade = context.immediateRenderer().buildingTextures().size();
     return keepCity(new City(seed, display));
   }
 
   test_support::GlContext context{WindowWidth, WindowHeight};
-  GenerationDisplay display{context.presenter()};
+  GenerationDisplay display{context.renderer(), context.presenter()};
   // One per progress screen, measured just before its swap.
   std::vector<int> barLengths;
+  // The renderer's first building of the city generated last.
+  size_t firstMade = 0;
 };
 
 TEST_F(CityGeneration, CountsAndProgressHoldForEverySeed) {
@@ -91,10 +96,13 @@ TEST_F(CityGeneration, CountsAndProgressHoldForEverySeed) {
     // Showing it changes nothing of what is made: the city is the one
     // generated in memory, and every surface of it is in the GL.
     const City& inMemory = newCity(seed);
+    const std::vector<BuildingTextures>& textures = context.immediateRenderer().buildingTextures();
+    ASSERT_EQ(textures.size(), firstMade + city.buildings.size());
     for (size_t i = 0; i < city.buildings.size(); ++i) {
       const Building& b = *city.buildings[i];
       ASSERT_TRUE(sameBuilding(b, *inMemory.buildings[i])) << i;
-      ASSERT_TRUE(isUploaded(*b.capTexture) && isUploaded(*b.sideTexture)) << i;
+      const BuildingTextures& made = textures[firstMade + i];
+      ASSERT_TRUE(isUploaded(made.cap) && isUploaded(made.side)) << i;
     }
   }
 }

@@ -18,7 +18,6 @@
 #include "camera/camera_keys.h"
 #include "camera/key_table.h"
 #include "city/city.h"
-#include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"
 #include "support/gl_context.h"
@@ -73,10 +72,11 @@ TEST(Soak, FramesFarFromTheStartFinishWithoutErrorOrGrowth) {
   const uint32_t frames = framesToRun();
   ASSERT_GT(frames, WarmUpFrames);
   test_support::GlContext context{64, 64};
-  GenerationDisplay display(context.presenter());
+  GenerationDisplay display(context.renderer(), context.presenter());
   // Owned to the end of the test, as the demo owns its city to the end.
   const std::unique_ptr<City> ownedCity = std::make_unique<City>(Seed, display);
   City& city = *ownedCity;
+  context.renderer().cityMade(city);
   Camera camera;
   // Held camera keys go through the demo's own camera on every pass too.
   KeyTable keys;
@@ -88,7 +88,7 @@ TEST(Soak, FramesFarFromTheStartFinishWithoutErrorOrGrowth) {
   uint32_t firstErrorFrame = 0;
   GLenum firstError = GL_NO_ERROR;
   for (uint32_t frame = 0; frame < frames; ++frame) {
-    drawFrame(city, camera);
+    context.renderer().drawFrame(city, camera);
     context.present();
     applyCameraKeys(camera, keys);
     stepCamera(camera);

@@ -31,7 +31,7 @@ GLuint uploadTexel(GLenum unit, Bytes texel) {
   const GLubyte rgba[4] = {static_cast<GLubyte>(texel.r), static_cast<GLubyte>(texel.g),
                            static_cast<GLubyte>(texel.b), 255};
   GLuint name = 0;
-  extensions.glActiveTextureARB(unit);
+  glActiveTexture(unit);
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -68,9 +68,9 @@ void drawQuad(Vec3 eye) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glBegin(GL_QUADS);
   glNormal3f(-lightPosition[0], -lightPosition[1], -lightPosition[2]);
-  extensions.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 0.5f, 0.5f);
-  extensions.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, 0.5f, 0.5f);
-  extensions.glMultiTexCoord3fARB(GL_TEXTURE2_ARB, static_cast<GLfloat>(eye.x),
+  glMultiTexCoord2f(GL_TEXTURE0_ARB, 0.5f, 0.5f);
+  glMultiTexCoord2f(GL_TEXTURE1_ARB, 0.5f, 0.5f);
+  glMultiTexCoord3f(GL_TEXTURE2_ARB, static_cast<GLfloat>(eye.x),
                                   static_cast<GLfloat>(eye.y), static_cast<GLfloat>(eye.z));
   glVertex3f(-1, -1, 0);
   glVertex3f(1, -1, 0);

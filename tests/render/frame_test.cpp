@@ -9,7 +9,6 @@
 
 #include "camera/camera.h"
 #include "city/city.h"
-#include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/gl_api.h"
 #include "support/colour_probe.h"
@@ -68,12 +67,12 @@ class Frame : public ::testing::Test {
 
   // A frame as the demo's loop shows it: drawn, then presented.
   void showFrame() {
-    drawFrame(city, camera);
+    context.renderer().drawFrame(city, camera);
     context.present();
   }
 
   test_support::GlContext context{WindowWidth, WindowHeight};
-  GenerationDisplay display{context.presenter()};
+  GenerationDisplay display{context.renderer(), context.presenter()};
   City& city = test_support::keep(new City());
   Camera camera;
   std::vector<test_support::Pixels> frames;
@@ -176,10 +175,10 @@ GLint activeUnit() {
 
 void expectMatrix(GLenum which, GLenum unit, const GLfloat (&expected)[16], const char* name) {
   const GLint previous = activeUnit();
-  extensions.glActiveTextureARB(unit);
+  glActiveTexture(unit);
   GLfloat m[16];
   glGetFloatv(which, m);
-  extensions.glActiveTextureARB(previous);
+  glActiveTexture(previous);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], expected[i]) << name << "[" << i << "]";
 }
 
@@ -218,7 +217,7 @@ TEST_F(Frame, DrawingPresentsNothingAndThePresentedFrameIsFinished) {
   const Point2 lot[4] = {{30, -20}, {30, 20}, {70, 20}, {70, -20}};
   addBuilding(lot, 40.0f);
   for (int frame = 1; frame <= 3; ++frame) {
-    drawFrame(city, camera);
+    context.renderer().drawFrame(city, camera);
     EXPECT_EQ(context.swapCount(), frame - 1);
     context.present();
   }

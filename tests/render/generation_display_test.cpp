@@ -10,7 +10,6 @@
 
 #include "building/building.h"
 #include "render/gl_api.h"
-#include "render/progress.h"
 #include "support/gl_context.h"
 #include "support/kept.h"
 #include "support/probes.h"
@@ -28,9 +27,9 @@ GLint integer(GLenum name) {
 
 GLint boundOn(GLenum unit) {
   const GLint previous = integer(GL_ACTIVE_TEXTURE_ARB);
-  extensions.glActiveTextureARB(unit);
+  glActiveTexture(unit);
   const GLint name = integer(GL_TEXTURE_BINDING_2D);
-  extensions.glActiveTextureARB(previous);
+  glActiveTexture(previous);
   return name;
 }
 
@@ -44,7 +43,7 @@ bool holdsColourPlane(GLuint name, const SurfaceTexture& surface) {
 class Display : public ::testing::Test {
  protected:
   test_support::GlContext context{200, 100};
-  GenerationDisplay display{context.presenter()};
+  GenerationDisplay display{context.renderer(), context.presenter()};
 };
 
 // The cap first, then the side, each bound right after its upload: the side
@@ -53,22 +52,22 @@ TEST_F(Display, ABuildingMadeHasItsCapThenItsSideUploadedAndTheSideBound) {
   RandomGenerator random(4);
   Building& building = test_support::keep(
       new Building(Corners[0], Corners[1], Corners[2], Corners[3], 50.0f, random));
-  const SurfaceTexture& cap = *building.capTexture;
-  const SurfaceTexture& side = *building.sideTexture;
   display.buildingMade(building);
   ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  ASSERT_EQ(context.immediateRenderer().buildingTextures().size(), 1u);
+  const BuildingTextures& made = context.immediateRenderer().buildingTextures()[0];
 
   EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
-  EXPECT_EQ(boundOn(GL_TEXTURE0_ARB), static_cast<GLint>(side.colourTexture));
-  EXPECT_EQ(boundOn(GL_TEXTURE1_ARB), static_cast<GLint>(side.normalTexture));
+  EXPECT_EQ(boundOn(GL_TEXTURE0_ARB), static_cast<GLint>(made.side.colour));
+  EXPECT_EQ(boundOn(GL_TEXTURE1_ARB), static_cast<GLint>(made.side.normal));
   // Mesa hands out texture names in increasing order, so they tell the
   // order the four textures were made in.
-  EXPECT_NE(cap.colourTexture, 0u);
-  EXPECT_LT(cap.colourTexture, cap.normalTexture);
-  EXPECT_LT(cap.normalTexture, side.colourTexture);
-  EXPECT_LT(side.colourTexture, side.normalTexture);
-  EXPECT_TRUE(holdsColourPlane(cap.colourTexture, cap));
-  EXPECT_TRUE(holdsColourPlane(side.colourTexture, side));
+  EXPECT_NE(made.cap.colour, 0u);
+  EXPECT_LT(made.cap.colour, made.cap.normal);
+  EXPECT_LT(made.cap.normal, made.side.colour);
+  EXPECT_LT(made.side.colour, made.side.normal);
+  EXPECT_TRUE(holdsColourPlane(made.cap.colour, *building.capTexture));
+  EXPECT_TRUE(holdsColourPlane(made.side.colour, *building.sideTexture));
   EXPECT_EQ(context.swapCount(), 0);
 }
 
@@ -90,7 +89,7 @@ TEST_F(Display, AProgressStepDrawsItsScreenAndPresentsItOnce) {
     const int swaps = context.swapCount();
     display.progressReached(fraction);
     EXPECT_EQ(context.swapCount(), swaps + 1);
-    drawProgress(fraction);
+    context.renderer().drawProgress(fraction);
     context.present();
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[0].colour.rgba, screens[1].colour.rgba);

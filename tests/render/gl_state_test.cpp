@@ -1,6 +1,6 @@
 // The render state, the entry points and the fragment program as a real
-// Mesa context reports them after initGL, each against the values the
-// program's description gives them.
+// Mesa context reports them once the immediate renderer is set up on it,
+// each against the value it is set to.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +13,8 @@
 #include "camera/camera.h"
 #include "city/city.h"
 #include "render/fragment_program.h"
-#include "render/frame.h"
 #include "render/gl_api.h"
 #include "render/gl_context.h"
-#include "render/progress.h"
 #include "support/gl_context.h"
 #include "support/probes.h"
 #include "support/scripted_window.h"
@@ -62,16 +60,16 @@ TEST_F(RenderState, TheSharedStateIsInForceAndStaysSoThroughProgressAndFrames) {
   };
   const auto expectInForce = [&](const char* after) {
     // Binding a surface leaves unit 1 active; 2D texturing is unit 0's.
-    extensions.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glActiveTexture(GL_TEXTURE0_ARB);
     for (const Case& c : described) EXPECT_EQ(glIsEnabled(c.capability), c.enabled) << c.name << " " << after;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << after;
   };
   expectInForce("once the context is made");
-  drawProgress(0.5f);
+  context.renderer().drawProgress(0.5f);
   context.present();
   expectInForce("after a progress screen");
   City city;
-  drawFrame(city, Camera{});
+  context.renderer().drawFrame(city, Camera{});
   context.present();
   expectInForce("after a frame");
 }
@@ -136,7 +134,7 @@ TEST_F(RenderState, LightPositionIsTheDoubleSineAndCosineRoundedToFloat) {
 }
 
 TEST_F(RenderState, EntryPointsAreTheContextsOwn) {
-  const ExtensionEntryPoints& e = extensions;
+  const ExtensionEntryPoints& e = context.immediateRenderer().entryPoints();
   const std::pair<const char*, void*> stored[] = {
       {"glMultiTexCoord3fARB", reinterpret_cast<void*>(e.glMultiTexCoord3fARB)},
       {"glActiveTextureARB", reinterpret_cast<void*>(e.glActiveTextureARB)},
@@ -156,6 +154,7 @@ TEST_F(RenderState, ProgramIsBoundAndLoadedWithoutError) {
   GLint errorPosition = 0;
   glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
   EXPECT_EQ(errorPosition, -1);
+  const GLuint programName = context.immediateRenderer().program();
   EXPECT_NE(programName, 0u);
   auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(
       context.window().procAddress("glGetProgramivARB"));

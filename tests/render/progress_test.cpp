@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "render/gl_api.h"
-#include "render/progress.h"
 #include "render/surface_upload.h"
 #include "support/gl_context.h"
 #include "support/kept.h"
@@ -69,7 +68,7 @@ class Progress : public ::testing::Test {
 
   // A screen as generation shows it: drawn, then presented.
   void show(float fraction) {
-    drawProgress(fraction);
+    context.renderer().drawProgress(fraction);
     context.present();
   }
 
@@ -98,8 +97,7 @@ TEST_F(Progress, OutlineAndBarForEveryFraction) {
   RandomGenerator random(1);
   SurfaceTexture& surface = test_support::keep(
       new SurfaceTexture({SurfaceKind::Side, 2, packColour(200, 180, 160, 255)}, random));
-  uploadSurface(surface);
-  bindSurface(surface);
+  bindSurface(context.entryPoints(), uploadSurface(surface));
   struct Case {
     float fraction;
     double right;
@@ -135,12 +133,12 @@ TEST_F(Progress, HalfBarEndsInTheMiddleAndFullBarKeepsItsMargin) {
 // Whatever was in the window before, a screen replaces all of it; drawing
 // it presents nothing (generation presents it).
 TEST_F(Progress, EachCallClearsTheWholeWindowAndPresentsNothing) {
-  drawProgress(1.0f);
+  context.renderer().drawProgress(1.0f);
   EXPECT_EQ(context.swapCount(), 0);
   context.present();
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  drawProgress(0.0f);
+  context.renderer().drawProgress(0.0f);
   EXPECT_EQ(context.swapCount(), 1);
   context.present();
   ASSERT_EQ(screens.size(), 2u);

@@ -27,14 +27,20 @@ struct Design {
 const Design designs[] = {{SurfaceKind::Side, 1}, {SurfaceKind::Side, 2}, {SurfaceKind::Side, 3},
                           {SurfaceKind::Cap, 1},  {SurfaceKind::Cap, 2},  {SurfaceKind::Cap, 3}};
 
-// Painted in memory, then uploaded and bound.
-std::unique_ptr<SurfaceTexture> uploaded(unsigned seed, Design design) {
+// A surface painted in memory, and the names of its textures once uploaded
+// and bound.
+struct Uploaded {
+  std::unique_ptr<SurfaceTexture> texture;
+  SurfaceNames names;
+};
+
+Uploaded uploaded(const ExtensionEntryPoints& gl, unsigned seed, Design design) {
   RandomGenerator random(seed);
-  auto texture = std::make_unique<SurfaceTexture>(
-      SurfaceDesign{design.kind, design.style, BaseColour}, random);
-  uploadSurface(*texture);
-  bindSurface(*texture);
-  return texture;
+  Uploaded made;
+  made.texture = std::make_unique<SurfaceTexture>(SurfaceDesign{design.kind, design.style, BaseColour}, random);
+  made.names = uploadSurface(*made.texture);
+  bindSurface(gl, made.names);
+  return made;
 }
 
 GLint integer(GLenum name) {
@@ -49,9 +55,9 @@ struct UnitState {
   bool enabled;
 };
 UnitState unitState(GLenum unit) {
-  extensions.glActiveTextureARB(unit);
+  glActiveTexture(unit);
   const UnitState state{integer(GL_TEXTURE_BINDING_2D), glIsEnabled(GL_TEXTURE_2D) == GL_TRUE};
-  extensions.glActiveTextureARB(GL_TEXTURE1_ARB);
+  glActiveTexture(GL_TEXTURE1_ARB);
   return state;
 }
 
@@ -69,43 +75,46 @@ GLint levelSize(int level, GLenum name) {
 
 class SurfaceTextureInContext : public ::testing::Test {
  protected:
+  Uploaded uploaded(unsigned seed, Design design) { return ::uploaded(context.entryPoints(), seed, design); }
+
   test_support::GlContext context;
 };
 
 TEST_F(SurfaceTextureInContext, LeavesItsTexturesBoundOnBothUnitsAndUnitOneActive) {
-  auto first = uploaded(3, designs[0]);
-  auto second = uploaded(4, designs[4]);
-  EXPECT_NE(first->colourTexture, 0u);
-  EXPECT_NE(first->normalTexture, 0u);
-  EXPECT_NE(first->colourTexture, first->normalTexture);
+  const SurfaceNames first = uploaded(3, designs[0]).names;
+  const SurfaceNames second = uploaded(4, designs[4]).names;
+  EXPECT_NE(first.colour, 0u);
+  EXPECT_NE(first.normal, 0u);
+  EXPECT_NE(first.colour, first.normal);
 
   EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
   const UnitState unit0 = unitState(GL_TEXTURE0_ARB);
   const UnitState unit1 = unitState(GL_TEXTURE1_ARB);
-  EXPECT_EQ(unit0.boundTexture, GLint(second->colourTexture));
-  EXPECT_EQ(unit1.boundTexture, GLint(second->normalTexture));
+  EXPECT_EQ(unit0.boundTexture, GLint(second.colour));
+  EXPECT_EQ(unit1.boundTexture, GLint(second.normal));
   EXPECT_TRUE(unit0.enabled);
   EXPECT_TRUE(unit1.enabled);
 
-  bindSurface(*first);
+  bindSurface(context.entryPoints(), first);
   EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
-  EXPECT_EQ(unitState(GL_TEXTURE0_ARB).boundTexture, GLint(first->colourTexture));
-  EXPECT_EQ(unitState(GL_TEXTURE1_ARB).boundTexture, GLint(first->normalTexture));
+  EXPECT_EQ(unitState(GL_TEXTURE0_ARB).boundTexture, GLint(first.colour));
+  EXPECT_EQ(unitState(GL_TEXTURE1_ARB).boundTexture, GLint(first.normal));
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(SurfaceTextureInContext, LevelZeroHoldsTheFlippedColoursAndTheEncodedNormals) {
   for (const Design& design : designs) {
-    auto texture = uploaded(8, design);
+    const Uploaded made = uploaded(8, design);
+    const SurfaceTexture* texture = made.texture.get();
     std::vector<PackedColour> colours(TexelCount);
-    glBindTexture(GL_TEXTURE_2D, texture->colourTexture);
+    glBindTexture(GL_TEXTURE_2D, made.names.colour);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, colours.data());
     EXPECT_EQ(std::memcmp(colours.data(), texture->colourPlane(), sizeof texture->colourPlane()), 0)
         << "kind " << int(design.kind) << " style " << design.style;
 
     std::vector<Float3> normals(TexelCount);
-    glBindTexture(GL_TEXTURE_2D, texture->normalTexture);
+    glBindTexture(GL_TEXTURE_2D, made.names.normal);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, normals.data());
     float worst = 0.0f;
     for (int i = 0; i < TexelCount; ++i) {
@@ -118,8 +127,8 @@ TEST_F(SurfaceTextureInContext, LevelZeroHoldsTheFlippedColoursAndTheEncodedNorm
 }
 
 TEST_F(SurfaceTextureInContext, BothTexturesHaveFullMipChainsAndTrilinearRepeat) {
-  auto texture = uploaded(5, designs[1]);
-  for (GLuint name : {texture->colourTexture, texture->normalTexture}) {
+  const SurfaceNames names = uploaded(5, designs[1]).names;
+  for (GLuint name : {names.colour, names.normal}) {
     glBindTexture(GL_TEXTURE_2D, name);
     for (int level = 0; level < MipLevels; ++level) {
       EXPECT_EQ(levelSize(level, GL_TEXTURE_WIDTH), TextureSize >> level) << "level " << level;
@@ -131,27 +140,27 @@ TEST_F(SurfaceTextureInContext, BothTexturesHaveFullMipChainsAndTrilinearRepeat)
     EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
   }
   // The colour texture keeps its alpha channel, the normal texture has none.
-  glBindTexture(GL_TEXTURE_2D, texture->colourTexture);
+  glBindTexture(GL_TEXTURE_2D, names.colour);
   EXPECT_GT(levelSize(0, GL_TEXTURE_ALPHA_SIZE), 0);
-  glBindTexture(GL_TEXTURE_2D, texture->normalTexture);
+  glBindTexture(GL_TEXTURE_2D, names.normal);
   EXPECT_EQ(levelSize(0, GL_TEXTURE_ALPHA_SIZE), 0);
 }
 
 TEST_F(SurfaceTextureInContext, TheSmallestLevelIsTheMeanOfThePlane) {
-  auto texture = uploaded(6, designs[2]);
+  const Uploaded made = uploaded(6, designs[2]);
   double sum[4] = {};
-  for (PackedColour texel : texture->colourPlane())
+  for (PackedColour texel : made.texture->colourPlane())
     for (int c = 0; c < 4; ++c) sum[c] += (texel >> (8 * c)) & 0xFF;
   uint8_t smallest[4];
-  glBindTexture(GL_TEXTURE_2D, texture->colourTexture);
+  glBindTexture(GL_TEXTURE_2D, made.names.colour);
   glGetTexImage(GL_TEXTURE_2D, MipLevels - 1, GL_RGBA, GL_UNSIGNED_BYTE, smallest);
   for (int c = 0; c < 4; ++c) EXPECT_NEAR(smallest[c], sum[c] / TexelCount, 3.0) << "channel " << c;
 }
 
 TEST_F(SurfaceTextureInContext, UploadSetsModulateOnTheActiveUnit) {
-  extensions.glActiveTextureARB(GL_TEXTURE1_ARB);
+  glActiveTexture(GL_TEXTURE1_ARB);
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-  auto texture = uploaded(9, designs[3]);
+  uploaded(9, designs[3]);
   GLint mode = 0;
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
   EXPECT_EQ(mode, GL_MODULATE);

@@ -1,6 +1,6 @@
 #include "support/gl_context.h"
 
-#include "render/gl_api.h"
+#include "render/gl_context.h"
 #include "render/offscreen_context.h"
 
 namespace test_support {
@@ -11,10 +11,19 @@ void CountingWindow::swapBuffers() {
   window.swapBuffers();
 }
 
-GlContext::GlContext(int32_t width, int32_t height)
-    : offscreen(openOffscreenContext(width, height)), counting(*offscreen) {}
+GlContext::GlContext(int32_t width, int32_t height, RendererKind kind)
+    : drawing(makeRenderer(kind)),
+      immediate(dynamic_cast<ImmediateRenderer*>(drawing.get())),
+      offscreen(openOffscreenContext(width, height, *drawing)),
+      counting(*offscreen) {
+  platform::Window& window = *offscreen;
+  loadExtensions([&window](const char* name) { return window.procAddress(name); }, gl);
+}
 
-GlContext::~GlContext() { offscreen->release(); }
+GlContext::~GlContext() {
+  drawing->shutdown();
+  offscreen->release();
+}
 
 Pixels GlContext::readPixels() const { return test_support::readPixels(GL_BACK); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A real GL context for tests: the demo's own offscreen context (SDL's
 // offscreen driver, EGL, Mesa llvmpipe; no display server) of a chosen size,
-// initGL done and the viewport covering the drawable.
+// a renderer started on it and the viewport covering the drawable.
 //
 // Which buffer holds a frame: the offscreen driver draws into a
 // single-buffered EGL pbuffer. GL_BACK and GL_FRONT name the same buffer,
@@ -16,6 +16,9 @@
 #include <string>
 
 #include "platform/window.h"
+#include "render/gl_api.h"
+#include "render/immediate_renderer.h"
+#include "render/renderer.h"
 #include "support/probes.h"
 
 namespace test_support {
@@ -49,9 +52,11 @@ class CountingWindow : public platform::Window {
 
 class GlContext {
  public:
-  // Throws std::runtime_error with the layer's or initGL's one-line reason
-  // when there is no context; GoogleTest reports it as the test's failure.
-  explicit GlContext(int32_t width = 64, int32_t height = 64);
+  // Throws std::runtime_error with the layer's or the renderer's one-line
+  // reason when there is no context; GoogleTest reports it as the test's
+  // failure.
+  explicit GlContext(int32_t width = 64, int32_t height = 64,
+                     RendererKind kind = RendererKind::Immediate);
   ~GlContext();
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
@@ -69,13 +74,23 @@ class GlContext {
   std::function<void()>& beforeSwap() { return counting.beforeSwap; }
   // The offscreen window itself, uncounted.
   platform::Window& offscreenWindow() { return *offscreen; }
+  // The renderer started on the context.
+  Renderer& renderer() { return *drawing; }
+  // The immediate renderer that made the textures: the renderer itself, or
+  // the one inside it.
+  ImmediateRenderer& immediateRenderer() { return *immediate; }
+  // The seven extension entry points, looked up for the test's own calls.
+  const ExtensionEntryPoints& entryPoints() const { return gl; }
 
   // The whole drawable, read from GL_BACK.
   Pixels readPixels() const;
 
  private:
+  std::unique_ptr<Renderer> drawing;
+  ImmediateRenderer* immediate = nullptr;
   std::unique_ptr<platform::Window> offscreen;
   CountingWindow counting;
+  ExtensionEntryPoints gl;
 };
 
 }  // namespace test_support

@@ -352,8 +352,7 @@ TEST(PaintSurface, FlipsTheColoursButKeepsHeightsAndNormalsInPaintingOrder) {
   }
 }
 
-// Construction is paintSurface on a blank record, from the same draws,
-// and leaves the GL's part (texture names) to the upload.
+// Construction is paintSurface on a blank record, from the same draws.
 TEST(SurfaceTexture, ConstructionPaintsDerivesAndFlipsLikePaintSurface) {
   for (const auto& d : designs) {
     SCOPED_TRACE(testing::Message() << "kind " << int(d.kind) << " style " << d.style);
@@ -365,8 +364,6 @@ TEST(SurfaceTexture, ConstructionPaintsDerivesAndFlipsLikePaintSurface) {
     paintSurface(*surface, {d.kind, d.style, DesignBase}, painting);
     EXPECT_TRUE(samePlanes(*constructed, *surface));
     EXPECT_EQ(constructing.pickCount(), painting.pickCount());
-    EXPECT_EQ(constructed->colourTexture, 0u);
-    EXPECT_EQ(constructed->normalTexture, 0u);
   }
 }
 

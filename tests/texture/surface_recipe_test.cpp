@@ -57,11 +57,9 @@ TEST(SurfaceRecipe, TheWalkDrawsAsPaintingDoesAndItsRecipePaintsTheSameSurface) 
   }
 }
 
-TEST(SurfacePlanes, ACopyHasPlanesOfItsOwnAndReleasingThemKeepsTheNames) {
+TEST(SurfacePlanes, ACopyHasPlanesOfItsOwnThatOutliveTheOriginals) {
   RandomGenerator random(7);
   SurfaceTexture original({SurfaceKind::Side, 2, Base}, random);
-  original.colourTexture = 11;
-  original.normalTexture = 12;
 
   SurfaceTexture copy(original);
   EXPECT_TRUE(samePlanes(copy, original));
@@ -73,13 +71,10 @@ TEST(SurfacePlanes, ACopyHasPlanesOfItsOwnAndReleasingThemKeepsTheNames) {
   SurfaceTexture assigned;
   assigned = original;
   EXPECT_TRUE(samePlanes(assigned, original));
-  EXPECT_EQ(assigned.colourTexture, 11u);
 
   ASSERT_TRUE(original.hasPlanes());
   original.releasePlanes();
   EXPECT_FALSE(original.hasPlanes());
-  EXPECT_EQ(original.colourTexture, 11u);
-  EXPECT_EQ(original.normalTexture, 12u);
   // The copy's planes are its own and outlive the original's.
   RandomGenerator again(7);
   const SurfaceTexture repainted({SurfaceKind::Side, 2, Base}, again);

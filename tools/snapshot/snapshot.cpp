@@ -13,7 +13,7 @@
 #include "render/generation_display.h"
 #include "render/offscreen_context.h"
 #include "render/picture_readback.h"
-#include "render/progress.h"
+#include "render/renderer.h"
 #include "render/viewport.h"
 
 namespace snapshot {
@@ -52,10 +52,10 @@ void checkViewportLimit(const cli::ImageSize& size) {
 }
 
 // No context to draw in is a failure to start, not of the work.
-std::unique_ptr<platform::Window> openContext(const SnapshotOptions& options) {
+std::unique_ptr<platform::Window> openContext(const SnapshotOptions& options, Renderer& renderer) {
   std::unique_ptr<platform::Window> window;
   try {
-    window = openOffscreenContext(options.size.width, options.size.height);
+    window = openOffscreenContext(options.size.width, options.size.height, renderer);
   } catch (const std::runtime_error& failure) {
     throw tool::StartupFailure(failure.what());
   }
@@ -78,13 +78,15 @@ Camera cameraBefore(const Camera& camera, const SnapshotOptions& options) {
 }  // namespace
 
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
-  std::unique_ptr<platform::Window> window = openContext(options);
+  const std::unique_ptr<Renderer> renderer = makeRenderer(RendererKind::Immediate);
+  std::unique_ptr<platform::Window> window = openContext(options, *renderer);
   // Generated as in the demo, progress screens and all: the frame starts
   // from the GL state they leave.
-  GenerationDisplay display([&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
+  GenerationDisplay display(*renderer, [&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
   City city(seed, display);
+  renderer->cityMade(city);
   if (options.progress) {
-    drawProgress(*options.progress);
+    renderer->drawProgress(*options.progress);
   } else {
     Camera camera;
     placeCamera(camera, options);
@@ -92,15 +94,17 @@ Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
     const Camera before = cameraBefore(camera, options);
     // What K frames leave for the picture, one frame leaves too.
     for (uint64_t frame = 0; frame < framesThatShow(options.frames); ++frame) {
-      drawFrame(city, before);
+      renderer->drawFrame(city, before);
       window->swapBuffers();
     }
-    drawFrame(city, camera);
+    renderer->drawFrame(city, camera);
   }
   window->swapBuffers();
   // The offscreen drawable is single-buffered: the swap leaves the picture
   // where it was drawn.
-  return readPicture(options.size.width, options.size.height);
+  Picture picture = readPicture(options.size.width, options.size.height);
+  renderer->shutdown();
+  return picture;
 }
 
 }  // namespace snapshot

@@ -1,3 +1,0 @@
-#include "render/gl_api.h"
-
-ExtensionEntryPoints extensions;

@@ -33,8 +33,8 @@ constexpr double LookBehind = 12.0;
 constexpr double LookAhead = 30.0;
 // The view looks this far below where it goes, and follows a climb or a
 // descent no further than SteepestViewDegrees.
-constexpr double TiltDegrees = 8.0;
-constexpr double SteepestViewDegrees = 25.0;
+constexpr double TiltDegrees = 10.0;
+constexpr double SteepestViewDegrees = 12.0;
 // Each piece's heights are checked at this many points and its ends.
 constexpr int32_t ChecksPerPiece = 8;
 // angleX of a level view: the view transform turns straight down (0) to

@@ -95,6 +95,7 @@ class StreetGraph {
   int32_t newNode(GroundPoint p);
   void addWay(int32_t from, int32_t to, std::vector<GroundPoint> points);
   void addAvenueWays(const Street& avenue, std::vector<Crossing> crossings);
+  void leaveOutDeadEnds();
 
   std::vector<GroundPoint> nodes;
   std::vector<Way> ways;
@@ -123,10 +124,13 @@ StreetGraph::StreetGraph(const City& city) {
   }
   // Wedge w lies between avenue w and the next; its inner ring street comes
   // first, then the ring streets from the centre outward, each from a
-  // crossing on the one avenue to a crossing on the other.
+  // crossing on the one avenue to a crossing on the other. The outermost is
+  // left out where there are others: beyond it lies open ground, so half
+  // the view would be empty sky.
+  const size_t flown = group > 2 ? group - 1 : group;
   for (size_t w = 0; w < avenueCount; ++w) {
     const size_t next = (w + 1) % avenueCount;
-    for (size_t j = 0; j < group; ++j) {
+    for (size_t j = 0; j < flown; ++j) {
       const Street& ring = city.ringStreets[w * group + j];
       std::vector<GroundPoint> points;
       for (Point2 p : ring.points) points.push_back(ground(p));
@@ -145,6 +149,40 @@ StreetGraph::StreetGraph(const City& city) {
     // The first way of avenue 0 is the next one made.
     if (a == 0) first = static_cast<Heading>(2 * ways.size());
     addAvenueWays(city.avenues[a], crossings[a]);
+  }
+  leaveOutDeadEnds();
+}
+
+// The avenues out to the ring streets left out now end nowhere: every way
+// to a crossing no other way leaves goes, until none is left.
+void StreetGraph::leaveOutDeadEnds() {
+  std::vector<bool> gone(ways.size(), false);
+  std::vector<size_t> degree(nodes.size(), 0);
+  for (const Way& way : ways) {
+    ++degree[way.from];
+    ++degree[way.to];
+  }
+  std::vector<int32_t> deadEnds;
+  for (size_t node = 0; node < nodes.size(); ++node)
+    if (degree[node] == 1) deadEnds.push_back(static_cast<int32_t>(node));
+  while (!deadEnds.empty()) {
+    const int32_t node = deadEnds.back();
+    deadEnds.pop_back();
+    for (Heading h : leaving[node]) {
+      if (gone[wayOf(h)] || degree[node] != 1) continue;
+      gone[wayOf(h)] = true;
+      --degree[node];
+      const int32_t other = end(h);
+      if (--degree[other] == 1) deadEnds.push_back(other);
+    }
+  }
+  for (std::vector<Heading>& headings : leaving)
+    headings.erase(std::remove_if(headings.begin(), headings.end(),
+                                  [&](Heading h) { return gone[wayOf(h)]; }),
+                   headings.end());
+  if (gone[wayOf(first)]) {
+    if (leaving[start(first)].empty()) throw std::invalid_argument("the city's streets lead nowhere");
+    first = leaving[start(first)].front();
   }
 }
 

@@ -34,8 +34,8 @@ uint64_t streetFingerprint(const City& city);
 // out along it, then street by street, turning at crossings as `choices`
 // picks (never back the way it came), until it is at least `length` long;
 // then the shortest way back onto the first avenue, going on outward. The
-// avenues are flown from their inner end out to the outermost ring street
-// that meets them (beyond it lies open ground). The points run in order;
+// outermost ring streets and the avenues beyond the next ones in are left
+// out (open ground lies beyond them). The points run in order;
 // the last leads back to the first, which is not repeated. Throws
 // std::invalid_argument for a city without its streets.
 std::vector<GroundPoint> streetRound(const City& city, double length, Choices& choices);

@@ -293,8 +293,9 @@ TEST_F(PilotOfSeed2026, FliesTheSameRoundAgainAndAgain) {
       const Camera later = pilot->cameraAt(Pilot::DescentSeconds + into + again * round);
       const Point a = eyeOf(first), b = eyeOf(later);
       EXPECT_LT(std::hypot(b.x - a.x, b.y - a.y, b.z - a.z), 1e-3) << into << " s, round " << again;
-      EXPECT_NEAR(later.angleX, first.angleX, 1e-3);
-      EXPECT_NEAR(later.angleZ, first.angleZ, 1e-3);
+      // The same view; the round may have turned the heading by whole turns.
+      EXPECT_LT(turned(first.angleX, later.angleX), 1e-3) << into << " s, round " << again;
+      EXPECT_LT(turned(first.angleZ, later.angleZ), 1e-3) << into << " s, round " << again;
     }
   }
 }

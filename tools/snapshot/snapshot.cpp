@@ -9,6 +9,7 @@
 #include "camera/key_table.h"
 #include "city/city.h"
 #include "common/tool_main.h"
+#include "flight/pilot.h"
 #include "render/frame.h"
 #include "render/generation_display.h"
 #include "render/offscreen_context.h"
@@ -88,7 +89,7 @@ Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
   if (options.progress) {
     renderer->drawProgress(*options.progress);
   } else {
-    Camera camera;
+    Camera camera = options.flightTime ? Pilot(city).cameraAt(*options.flightTime) : Camera{};
     placeCamera(camera, options);
     holdKeys(camera, options.keys);
     const Camera before = cameraBefore(camera, options);

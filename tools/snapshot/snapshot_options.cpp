@@ -62,6 +62,14 @@ void applyProgress(SnapshotOptions& options, const cli::Option& option) {
   options.progress = static_cast<float>(fraction);
 }
 
+void applyFlightTime(SnapshotOptions& options, const cli::Option& option) {
+  const double seconds = cli::parseNumber(option.name, option.value);
+  if (seconds < 0.0) {
+    throw UsageError(option.name + ": " + cli::quoted(option.value) + " is not a time of 0 seconds or more");
+  }
+  options.flightTime = seconds;
+}
+
 // --offset, --angles and --angles-before.
 template <std::optional<std::array<float, 3>> SnapshotOptions::*Field>
 void applyTriple(SnapshotOptions& options, const cli::Option& option) {
@@ -74,11 +82,15 @@ constexpr size_t HelpColumn = 20;
 void checkCombination(const SnapshotOptions& options, const std::vector<cli::Option>& given) {
   if (options.help || options.version) return;
   if (options.out.empty()) throw UsageError("--out FILE.png is required (see --help)");
+  if (options.flightTime && (options.offset || options.angles)) {
+    throw UsageError(std::string(options.offset ? "--offset" : "--angles") +
+                     " cannot go with --flight-time, whose pilot places the camera");
+  }
   if (!options.progress) return;
   for (const cli::Option& option : given) {
     bool camera = option.name == "--offset" || option.name == "--angles" ||
-                  option.name == "--angles-before" || option.name == "--keys" ||
-                  option.name == "--frames";
+                  option.name == "--flight-time" || option.name == "--angles-before" ||
+                  option.name == "--keys" || option.name == "--frames";
     if (camera) {
       throw UsageError(option.name + " has no effect on the progress screen of --progress");
     }
@@ -105,6 +117,10 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
            applyTriple<&Options::offset>},
           {"--angles", "X,Y,Z", "camera angles (default 0,0,0)",
            applyTriple<&Options::angles>},
+          {"--flight-time", "SECONDS",
+           "the camera of the demo's autopilot SECONDS into its\n"
+           "flight (0 or more), instead of --offset and --angles",
+           applyFlightTime},
           {"--keys", "K:N,...",
            "then hold camera keys K for N passes each, in turn;\n"
            "letters written together are held together (WL:30)",

@@ -22,6 +22,9 @@ struct SnapshotOptions : cli::CommonOptions {
   cli::ImageSize size{800, 600};
   std::optional<std::array<float, 3>> offset;  // none: the City's start values
   std::optional<std::array<float, 3>> angles;
+  // The pilot's camera this many seconds into its flight, in place of
+  // offset and angles.
+  std::optional<double> flightTime;
   // The angles the `frames` frames are drawn with; none: those of the
   // picture. The picture's centre point shows the view of the frame before.
   std::optional<std::array<float, 3>> anglesBefore;
@@ -41,7 +44,8 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable();
 
 // Throws cli::UsageError for anything it cannot take: unknown options,
 // malformed values, a missing --out (unless --help or --version), an --out
-// not ending in .png (in any letter case) other than "-", and camera or
+// not ending in .png (in any letter case) other than "-", --flight-time
+// beside --offset or --angles (the pilot places the camera), and camera or
 // frame options beside --progress, which draws no camera.
 SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv);
 

@@ -56,6 +56,16 @@ TEST(SnapshotOptions, ReadsEveryCameraOption) {
   EXPECT_EQ((*options.anglesBefore)[2], 0.25f);
 }
 
+TEST(SnapshotOptions, FlightTimeTakesSecondsAndGoesWithTheFramesAndKeys) {
+  SnapshotOptions options = parse({"--out", "f.png", "--flight-time", "12.5", "--frames", "1",
+                                   "--angles-before", "-80,0,91.5", "--keys", "R:3"});
+  EXPECT_EQ(options.flightTime, 12.5);
+  EXPECT_FALSE(options.offset.has_value());
+  EXPECT_EQ(options.frames, 1u);
+  EXPECT_EQ(parse({"--out", "f.png", "--flight-time=0"}).flightTime, 0.0);
+  EXPECT_FALSE(parse({"--out", "f.png"}).flightTime.has_value());
+}
+
 TEST(SnapshotOptions, ProgressTakesAFraction) {
   EXPECT_EQ(parse({"--out", "p.png", "--progress", "0.5"}).progress, 0.5f);
   EXPECT_EQ(parse({"--out", "p.png", "--progress", "0", "--seed", "1", "--size", "8x8"}).progress,
@@ -127,6 +137,17 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
       {{"--bogus", "--out", "x.png"}, "unknown option --bogus (see --help)"},
       {{"--help=zzz"}, "--help takes no value"},
       {{"--out", "a.png", "--offset", "1e-400,0,0"}, "--offset: '1e-400' is out of range"},
+      {{"--out", "a.png", "--flight-time", "-1"},
+       "--flight-time: '-1' is not a time of 0 seconds or more"},
+      {{"--out", "a.png", "--flight-time", "soon"}, "--flight-time: 'soon' is not a number"},
+      {{"--out", "a.png", "--flight-time", "inf"}, "--flight-time: 'inf' is not a number"},
+      {{"--out", "a.png", "--flight-time", "1e999"}, "--flight-time: '1e999' is out of range"},
+      {{"--out", "a.png", "--flight-time", "3", "--offset", "0,0,-9"},
+       "--offset cannot go with --flight-time, whose pilot places the camera"},
+      {{"--out", "a.png", "--angles", "0,0,9", "--flight-time", "3"},
+       "--angles cannot go with --flight-time, whose pilot places the camera"},
+      {{"--out", "a.png", "--progress", "0.5", "--flight-time", "3"},
+       "--flight-time has no effect on the progress screen of --progress"},
       // A letter that is not a camera key is quoted whole, in any script.
       {{"--out", "a.png", "--keys", "\xc3\xa9:3"},
        "--keys: '\xc3\xa9' is not a camera key (W S A D R F I K J L U O)"},

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "flight/pilot.h"
 #include "support/colour_probe.h"
+#include "support/laid_out_city.h"
 #include "support/layout_pin.h"
 #include "support/png_reader.h"
 #include "support/files.h"
@@ -123,6 +125,33 @@ TEST_F(SnapshotTool, KeysMoveTheCameraAsThatManyPassesOfTheDemo) {
                                     "--out", picture("cancelled.png")}));
   ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
   EXPECT_FALSE(sameBytes(picture("keys.png"), picture("cancelled.png")));
+}
+
+// Nine significant digits tell every float apart.
+std::string triple(float x, float y, float z) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.9g,%.9g,%.9g", x, y, z);
+  return text;
+}
+
+TEST_F(SnapshotTool, AFlightTimeDrawsThePilotsCameraOfThatMoment) {
+  // 42.5 s in, among the buildings of seed 5's round.
+  const Camera pilots = Pilot(*test_support::laidOutCity(5)).cameraAt(42.5);
+  std::vector<std::string> common = {"--seed", "5", "--size", "120x90", "--frames", "1"};
+  ToolRun byTime = runTool(with(common, {"--flight-time", "42.5", "--out", picture("time.png")}));
+  ToolRun byCamera = runTool(with(common, {"--offset", triple(pilots.offsetX, pilots.offsetY, pilots.offsetZ),
+                                    "--angles", triple(pilots.angleX, pilots.angleY, pilots.angleZ),
+                                    "--out", picture("camera.png")}));
+  ASSERT_EQ(byTime.exitCode, 0) << byTime.err;
+  ASSERT_EQ(byCamera.exitCode, 0) << byCamera.err;
+  EXPECT_TRUE(sameBytes(picture("time.png"), picture("camera.png")));
+  // The flight starts at the start view.
+  ToolRun atStart = runTool(with(common, {"--flight-time", "0", "--out", picture("start.png")}));
+  ToolRun plain = runTool(with(common, {"--out", picture("plain.png")}));
+  ASSERT_EQ(atStart.exitCode, 0) << atStart.err;
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_TRUE(sameBytes(picture("start.png"), picture("plain.png")));
+  EXPECT_FALSE(sameBytes(picture("start.png"), picture("time.png")));
 }
 
 TEST_F(SnapshotTool, TheProgressScreenAtOneHalfFillsTheBarToTheMiddle) {

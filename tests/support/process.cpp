@@ -285,6 +285,24 @@ char stateOf(pid_t pid) {
 
 }  // namespace
 
+bool Process::catches(int signal) {
+  const std::string status = fileContents("/proc/" + std::to_string(child) + "/status");
+  const std::string field = "\nSigCgt:";
+  const size_t at = status.find(field);
+  if (at == std::string::npos) return false;
+  const unsigned long long caught = std::strtoull(status.c_str() + at + field.size(), nullptr, 16);
+  return (caught >> (signal - 1) & 1u) != 0;
+}
+
+bool Process::waitUntilCaught(int signal, std::chrono::milliseconds limit) {
+  for (std::chrono::milliseconds waited{0}; waited < limit; waited += Poll) {
+    if (!running()) return false;
+    if (catches(signal)) return true;
+    std::this_thread::sleep_for(Poll);
+  }
+  return false;
+}
+
 bool Process::waitUntilStopped(std::chrono::milliseconds limit) {
   for (std::chrono::milliseconds waited{0}; waited < limit; waited += Poll) {
     if (!running()) return false;

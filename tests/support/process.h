@@ -151,6 +151,13 @@ class Process {
   // A signal sent to it then waits, pending, until SIGCONT lets it go on.
   bool waitUntilStopped(std::chrono::milliseconds limit);
 
+  // Whether the program has a handler of its own for `signal` now (the
+  // signal's bit in SigCgt of /proc/PID/status): until it has, the signal
+  // takes its default action.
+  bool catches(int signal);
+  // Waits until it has; false when it ended or `limit` passed first.
+  bool waitUntilCaught(int signal, std::chrono::milliseconds limit);
+
   // The bytes written so far to a captured standard output or error (empty
   // when the stream was not left to the runner).
   std::string standardOutput() const;

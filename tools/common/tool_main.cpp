@@ -67,16 +67,18 @@ int runCaught(const char* toolName, const std::function<int()>& body) {
 }  // namespace
 
 int runToolMain(const char* toolName, const std::function<int()>& body) {
+  // First of all: a stop signal in any later step of the start-up still
+  // ends the tool with 128 + N, not by the signal's default action.
+  sys::installStopHandlers();
+  // A reader that has gone is a failed write, exit 1 with its line, not a
+  // silent death.
+  sys::ignoreBrokenPipes();
   sys::reserveStandardDescriptors();
   // Before the GL or any worker starts a thread.
   shareMallocArenas();
   // Mesa's EGL warnings are not the tool's one line; EGL_LOG_LEVEL set
   // by the user still rules.
   ::setenv("EGL_LOG_LEVEL", "fatal", 0);
-  sys::installStopHandlers();
-  // A reader that has gone is a failed write, exit 1 with its line, not a
-  // silent death.
-  sys::ignoreBrokenPipes();
   const int exitCode = runCaught(toolName, body);
   const std::string failure = sys::closeStandardOutput();
   if (exitCode == 0 && !failure.empty()) {

@@ -35,10 +35,11 @@ class StartupFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Holds descriptors 0 to 2, installs the stop signals, runs `body` and
-// returns its exit code, each failure as "<toolName>: <message>" (one line)
-// on standard error and its code above. After a success, standard output
-// must have been written and closed without error, or the tool fails.
+// Takes the stop signals (before anything else), holds descriptors 0 to 2,
+// runs `body` and returns its exit code, each failure as "<toolName>:
+// <message>" (one line) on standard error and its code above. After a
+// success, standard output must have been written and closed without
+// error, or the tool fails.
 int runToolMain(const char* toolName, const std::function<int()>& body);
 
 // Writes the finished output to the file at `path` (sys::writeWholeFile).

@@ -124,9 +124,15 @@ TEST_F(ToolSafety, StartedWithoutStandardDescriptorsItHoldsThemWithDevNull) {
     if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(held);
+  // The stop signals are taken before anything else, so a SIGTERM at any
+  // moment of the start-up ends the tool with 128 + N.
+  EXPECT_TRUE(tool.catches(SIGTERM)) << "the descriptors were held before SIGTERM was taken";
   for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     EXPECT_EQ(descriptorTarget(tool.pid(), descriptor), "/dev/null") << descriptor;
   }
+  // Signalled only once its handler shows: before that, SIGTERM would take
+  // its default action.
+  ASSERT_TRUE(tool.waitUntilCaught(SIGTERM, StartLimit)) << "the tool never took SIGTERM";
   tool.sendSignal(SIGTERM);
   EXPECT_EQ(tool.waitForEnd(StartLimit).exitCode, 128 + SIGTERM);
 }

@@ -81,11 +81,9 @@ void stop(int signal) {
     if (state.compare_exchange_strong(expected, Stopping)) return end(signal);
     // Another thread is ending the process.
     if (expected == Stopping) return;
-    // The work is done: only a core is still wanted.
-    if (expected == Finished) {
-      if (dumpsCore(signal)) endByDefault(signal);
-      return;
-    }
+    // The work is done and in place: exit code 0 says so, whatever is sent
+    // now. (A fault of the tool's own still ends it: onSignal.)
+    if (expected == Finished) return;
     pendingSignal.store(signal);
     // The section may have ended between the swap and the store, missing
     // the signal: then try again.

@@ -8,7 +8,9 @@
 // default action dumps a core (SIGQUIT, SIGABRT, SIGSEGV, ...) remove the
 // file too, at once, and then end the process by the signal as it would
 // have. Nothing else needs to be undone: an unnamed temporary file vanishes
-// with the process. SIGKILL alone can leave the named one.
+// with the process. SIGKILL alone can leave the named one. Once the output
+// is in place, no signal sent ends the process any more, of either kind:
+// ended by a signal, or with 128 + N, would say that nothing was written.
 #include <cstddef>
 
 namespace sys {
@@ -42,8 +44,9 @@ class DeferredStop {
 };
 
 // The work is done and in place (the output file has its name): from now
-// on a stop signal, and one a section holds back, no longer ends the
-// process, whose 128 + N would say that nothing was written.
+// on a signal sent (a stop signal, one that dumps a core, one a section
+// holds back) no longer ends the process, whose 128 + N or death by the
+// signal would say that nothing was written. A fault still ends it.
 void finishStopHandling();
 
 // The named temporary file that a stop removes; null or "" for none. Only

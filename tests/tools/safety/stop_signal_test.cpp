@@ -126,6 +126,8 @@ enum class Trigger {
   // The first name of any file appearing: the probe of the target, before
   // the work.
   FirstName,
+  // The target's name appearing: the finished file linked into place.
+  TargetName,
 };
 
 // Waits, with a bound, for the trigger; true when it came.
@@ -140,6 +142,7 @@ bool waitFor(int watch, Trigger trigger, const std::string& targetName) {
       const std::string name = event->len > 0 ? event->name : "";
       const bool named = (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0;
       if (trigger == Trigger::FirstName && named) return true;
+      if (trigger == Trigger::TargetName && named && name == targetName) return true;
       if (trigger == Trigger::FirstWrite && ((event->mask & IN_MODIFY) != 0 || (named && name == targetName))) {
         return true;
       }
@@ -149,9 +152,11 @@ bool waitFor(int watch, Trigger trigger, const std::string& targetName) {
   return false;
 }
 
-// How the process ends: by its own exit, with code 128 + N, or by the
-// signal itself (SIGKILL, and those whose default action dumps a core,
-// which the tool lets end it as they would have, after removing its file).
+// How the process ends when the signal comes before the file is in place:
+// by its own exit, with code 128 + N, or by the signal itself (SIGKILL, and
+// those whose default action dumps a core, which the tool lets end it as
+// they would have, after removing its file). Once the file is in place the
+// work is done, and a signal of either kind ends nothing: exit code 0.
 enum class Ending { Code128PlusN, BySignal };
 
 struct KillCase {
@@ -187,6 +192,11 @@ const KillCase KillCases[] = {
     {"sigxcpuWithNamedTemporary", NamedOnly, SIGXCPU, Trigger::FirstWrite, Ending::BySignal},
     {"sigsysWithNamedTemporary", NamedOnly, SIGSYS, Trigger::FirstWrite, Ending::BySignal},
     {"sigquitAtTheProbeWithNamedTemporary", NamedOnly, SIGQUIT, Trigger::FirstName, Ending::BySignal},
+    // Sent as the finished file takes its name: too late to stop anything.
+    {"sigtermOnceNamedWithUnnamedTemporary", {}, SIGTERM, Trigger::TargetName, Ending::Code128PlusN},
+    {"sigtermOnceNamedWithNamedTemporary", NamedOnly, SIGTERM, Trigger::TargetName, Ending::Code128PlusN},
+    {"sigquitOnceNamedWithNamedTemporary", NamedOnly, SIGQUIT, Trigger::TargetName, Ending::BySignal},
+    {"sigsysOnceNamedWithNamedTemporary", NamedOnly, SIGSYS, Trigger::TargetName, Ending::BySignal},
 };
 void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
@@ -226,14 +236,18 @@ TEST_P(SignalAsAFileAppears, LeavesNothingOrTheWholeFile) {
   ASSERT_TRUE(appeared) << "nothing was seen in the folder";
   EXPECT_FALSE(result.timedOut);
   const std::vector<std::string> left = names();
-  // Signalled as the finished file took its name, the tool may have had it
-  // whole: then its work was done, and it says so.
+  // Signalled once the finished file had its name, the tool had done its
+  // work, and it says so; at any moment before, it leaves nothing.
   const bool written = !left.empty();
+  if (c.trigger == Trigger::TargetName) EXPECT_TRUE(written) << "the finished file was taken away";
   if (written) {
     EXPECT_EQ(left, std::vector<std::string>{"city.glb"});
     EXPECT_TRUE(test_support::fileContents(target) == wholeBytes) << "a part of the file was left";
   }
-  if (written) {
+  if (written && c.signal == SIGKILL) {
+    // Nothing can hold SIGKILL back: it may end the tool that has named its file.
+    EXPECT_TRUE(result.exitCode == 0 || result.signal == SIGKILL) << result;
+  } else if (written) {
     EXPECT_EQ(result.exitCode, 0) << result;
   } else if (c.ending == Ending::Code128PlusN) {
     EXPECT_EQ(result.exitCode, 128 + c.signal) << result;

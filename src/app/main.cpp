@@ -9,12 +9,14 @@
 #include "app/exit_report.h"
 #include "app/screenshot.h"
 #include "app/shell.h"
+#include "app/stop_watchdog.h"
 #include "camera/camera.h"
 #include "camera/camera_keys.h"
 #include "camera/key_table.h"
 #include "city/city.h"
 #include "cli/arguments.h"
 #include "app/demo_options.h"
+#include "platform/close_signals.h"
 #include "platform/window.h"
 #include "render/generation_display.h"
 #include "render/renderer.h"
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Window> window =
         platform::createWindow(mainWindowRequest(options.fullscreen), failure);
     if (!window) return reportFailure(failure);
+    // From here the stop signals are taken; a stop ends the run even where
+    // the GL never returns.
+    StopWatchdog watchdog(platform::closeSignalled);
     const std::unique_ptr<Renderer> renderer = makeRenderer(RendererKind::Immediate);
     failure = startRenderer(*window, *renderer);
     if (!failure.empty()) return reportFailure(failure);
@@ -82,7 +87,13 @@ int main(int argc, char** argv) {
     sys::printInformation("opengl-sample", "seed " + std::to_string(seed) + "\n");
     Screenshots screenshots(seed, snapshotProgramOfThisDemo());
     // The planes are never read again once uploaded.
-    GenerationDisplay display(*renderer, [&] { window->swapBuffers(); }, PlanesAfterUpload::Release);
+    GenerationDisplay display(
+        *renderer,
+        [&] {
+          window->swapBuffers();
+          watchdog.progressed();
+        },
+        PlanesAfterUpload::Release);
     const std::unique_ptr<City> city = std::make_unique<City>(seed, display);
     renderer->cityMade(*city);
     returnFreedMemory();
@@ -94,7 +105,8 @@ int main(int argc, char** argv) {
                    ++framesDrawn;
                  },
                  [&] { applyCameraKeys(camera, keyTable); },
-                 [&] { screenshots.ask(); }});
+                 [&] { screenshots.ask(); },
+                 [&] { watchdog.progressed(); }});
 
     if (exitReportWanted()) printExitReport(keyTable, *window, framesDrawn);
     renderer->shutdown();

@@ -73,9 +73,11 @@ void showWindow(platform::Window& window, KeyTable& keys) {
 void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& steps) {
   bool closed = false;
   while (handleNextEvent(window, keys, steps, closed)) {
-    if (closed) continue;
-    steps.drawFrame();
-    steps.applyCameraKeys();
+    if (!closed) {
+      steps.drawFrame();
+      steps.applyCameraKeys();
+    }
+    if (steps.passEnded) steps.passEnded();
   }
 }
 

@@ -26,6 +26,8 @@ struct FrameSteps {
   // The screenshot key went down: the frame this pass draws is to be saved
   // (none: the key is an ordinary key).
   std::function<void()> askScreenshot = nullptr;
+  // Every pass has ended, drawn or not: the loop goes on (none: nobody asks).
+  std::function<void()> passEnded = nullptr;
 };
 
 // Handles one event: Close destroys the window (the Destroy that follows
@@ -43,10 +45,10 @@ void showWindow(platform::Window& window, KeyTable& keys);
 // ahead of any waiting event; else, if an event waits, take exactly one (the
 // Quit event ends the loop at once) and hand it to windowProc, and on the
 // screenshot key's KeyDown run steps.askScreenshot(); then
-// steps.drawFrame(), then steps.applyCameraKeys(). No timer, no sleep: it
-// runs as fast as the frames are drawn. Once a Close is handled the window
-// is gone: the passes that take the events left up to the quit (that of the
-// Close included) draw nothing and move nothing.
+// steps.drawFrame(), then steps.applyCameraKeys(); last steps.passEnded().
+// No timer, no sleep: it runs as fast as the frames are drawn. Once a Close
+// is handled the window is gone: the passes that take the events left up to
+// the quit (that of the Close included) draw nothing and move nothing.
 void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& steps);
 
 // Prints "opengl-sample: <failure>" as one line on stderr; returns ExitFailed.

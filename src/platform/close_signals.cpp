@@ -2,20 +2,24 @@
 
 #include <signal.h>
 
+#include <atomic>
+
 #include "system/stop_signals.h"
 
 namespace platform {
 namespace {
 
 constexpr int CloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
-volatile sig_atomic_t signalled = 0;
+// Set by the handler, read by the loop and by the stop watchdog's thread.
+std::atomic<bool> signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler needs a lock-free flag");
 
-void noteCloseSignal(int) { signalled = 1; }
+void noteCloseSignal(int) { signalled.store(true); }
 
 }  // namespace
 
 void takeCloseSignals() { sys::takeStopSignals(CloseSignals, noteCloseSignal); }
 
-bool closeSignalled() { return signalled != 0; }
+bool closeSignalled() { return signalled.load(); }
 
 }  // namespace platform

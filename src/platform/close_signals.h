@@ -7,7 +7,7 @@ namespace platform {
 
 void takeCloseSignals();
 
-// True once one of them has come.
+// True once one of them has come; safe to ask on any thread.
 bool closeSignalled();
 
 }  // namespace platform

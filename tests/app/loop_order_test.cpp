@@ -75,6 +75,22 @@ TEST_F(LoopOrder, AStopSignalIsTakenAheadOfTheQueuedInputAndOnlyOnce) {
   EXPECT_EQ(keys.flags[KeyA], 1);
 }
 
+// The stop watchdog hears of every pass, those that only take the events
+// left after a close included: the loop is going on.
+TEST_F(LoopOrder, EveryPassEndsWithPassEndedDrawnOrNot) {
+  for (int i = 0; i < 4; ++i) window.keyDown(KeyW);
+  onDraw = [this] { window.stopped = draws == 2; };
+  FrameSteps steps = recordingSteps();
+  int passes = 0;
+  steps.passEnded = [&] { ++passes; };
+  runMainLoop(window, keys, steps);
+
+  // Two drawn, the stop's, and one for each of the two events behind it;
+  // the quit's pass ends the loop.
+  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(passes, 5);
+}
+
 TEST_F(LoopOrder, TheScreenshotKeyAsksOnItsKeyDownAndItsPassDrawsAsAnyOther) {
   window.keyDown(ScreenshotKey);
   window.keyUp(ScreenshotKey);

@@ -14,7 +14,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +123,38 @@ TEST_F(DemoSessionEnd, ASighupIgnoredFromTheStartStaysIgnored) {
       << x->said();
   x->demo().sendSignal(SIGTERM);
   EXPECT_TRUE(endsWith(ExitClosed, ""));
+}
+
+// The GL never returns from a swap (a preloaded library stops the demo
+// there, then blocks it for ever): a stop signal still ends the run, by the
+// demo's own watchdog, with the code of a stop and one line saying why.
+TEST_F(DemoSessionEnd, AStopEndsTheRunEvenWhenTheGlNeverReturns) {
+  const char* const inherited = std::getenv("LD_PRELOAD");
+  const std::string preload =
+      std::string(NEVER_RETURNING_SWAP) + (inherited && *inherited ? std::string(":") + inherited : "");
+  // The swap that never returns comes once this file exists.
+  const std::string trigger = (scratch.path() / "stuck").string();
+  for (Phase phase : {Phase::Generation, Phase::Flight}) {
+    SCOPED_TRACE(std::string("stuck in the ") + nameOf(phase));
+    std::filesystem::remove(trigger);
+    if (phase == Phase::Generation) std::ofstream{trigger};
+    x.emplace();
+    DemoLaunch launch;
+    launch.workingDirectory = scratch.path().string();
+    launch.environment = {{"LD_PRELOAD", preload}, {"SAMPLE_NEVER_RETURNING_SWAP", trigger}};
+    x->start(launch);
+    if (phase == Phase::Flight) {
+      ASSERT_TRUE(x->waitForFlight());
+      std::ofstream{trigger};
+    }
+    ASSERT_TRUE(x->demo().waitUntilStopped(test_support::FlightLimit))
+        << "the demo did not reach the swap that never returns within "
+        << test_support::describe(test_support::FlightLimit) << "; " << x->said();
+    ASSERT_TRUE(x->demo().catches(SIGTERM)) << "the demo has not taken SIGTERM";
+    x->demo().sendSignal(SIGTERM);
+    goOn();
+    EXPECT_TRUE(endsWith(ExitClosed, "opengl-sample: the GL did not return within 5 s of the stop signal\n"));
+  }
 }
 
 TEST_F(DemoSessionEnd, TheXServerGoingAwayEndsTheRunWithCodeTwoAndOneLine) {

@@ -17,6 +17,7 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_lost_events.h"
 #include "platform/video_driver.h"
+#include "platform/wayland_connection.h"
 #include "platform/window.h"
 #include "platform/x11_connection.h"
 
@@ -103,7 +104,8 @@ SDL_Window* createClosestWindow(const WindowRequest& request) {
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight);
+  SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight,
+            DisplayFailureHandler displayFailure);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -127,6 +129,8 @@ class SdlWindow final : public Window {
   void pushQuit();
 
   SDL_Window* window = nullptr;
+  // Looked at before SDL reads, dispatches or draws on a Wayland display.
+  WaylandConnection connection;
   SDL_GLContext glContext = nullptr;
   int32_t outerWidth = 0;
   int32_t outerHeight = 0;
@@ -141,16 +145,23 @@ class SdlWindow final : public Window {
 };
 
 
-SdlWindow::SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight)
-    : window(window), outerWidth(outerWidth), outerHeight(outerHeight) {}
+SdlWindow::SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight,
+                     DisplayFailureHandler displayFailure)
+    : window(window),
+      connection(window, displayFailure),
+      outerWidth(outerWidth),
+      outerHeight(outerHeight) {}
 
 SdlWindow::~SdlWindow() { release(); }
 
 void SdlWindow::swapBuffers() {
-  if (!isDestroyed) SDL_GL_SwapWindow(window);
+  if (isDestroyed) return;
+  connection.check();
+  SDL_GL_SwapWindow(window);
 }
 
 void SdlWindow::show() {
+  connection.check();
   SDL_ShowWindow(window);
   // A window that fills the desktop has no frame to take out.
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
@@ -176,7 +187,10 @@ void SdlWindow::fitOuterSize(const FrameExtents& frame) {
 bool SdlWindow::hasEvent() {
   if (lost.anyMadeUp() || next) return true;
   if (quitPending) pushQuit();
+  connection.check();
   SDL_PumpEvents();
+  // A pump that found the connection broken queues SDL's quit.
+  connection.check();
   SDL_Event head;
   if (SDL_PeepEvents(&head, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
   lost.makeUpAfterTheLastOffered();
@@ -186,6 +200,7 @@ bool SdlWindow::hasEvent() {
 Event SdlWindow::takeEvent() {
   if (!lost.anyMadeUp() && !next) {
     SDL_Event event;
+    connection.check();
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0 &&
         !SDL_WaitEvent(&event))
       return {};
@@ -215,7 +230,10 @@ void SdlWindow::pushQuit() {
 // brings about (the quit, the focus lost with the window).
 bool SdlWindow::stopRequested() {
   if (!closeSignalled()) return false;
-  if (!stopSeen) SDL_PumpEvents();
+  if (!stopSeen) {
+    connection.check();
+    SDL_PumpEvents();
+  }
   stopSeen = true;
   return true;
 }
@@ -264,7 +282,7 @@ std::unique_ptr<Window> createSdlWindow(const WindowRequest& request, std::strin
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<SdlWindow>(window, request.width, request.height);
+  return std::make_unique<SdlWindow>(window, request.width, request.height, request.displayFailure);
 }
 
 }  // namespace platform

@@ -5,9 +5,11 @@
 
 namespace platform {
 
-// Connects to the Wayland display SDL would use (WAYLAND_DISPLAY, else
-// wayland-0) and looks at its globals. Returns "" where it can take the
-// window, else one line saying why not.
+// The display SDL would use: WAYLAND_DISPLAY, else wayland-0.
+std::string waylandDisplayName();
+
+// Connects to that display and looks at its globals. Returns "" where it
+// can take the window, else one line saying why not.
 std::string waylandDisplayRefusal();
 
 }  // namespace platform

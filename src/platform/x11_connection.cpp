@@ -2,7 +2,6 @@
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/hung_up.h"
 
 namespace platform {
 namespace {
@@ -36,12 +37,6 @@ constexpr int DescriptorsSearched = 1024;
 
 const char* nameOf(const char* display) { return display && *display ? display : "the display"; }
 
-// The server's end is closed: it has gone, or has shut the connection.
-bool hungUp(int descriptor) {
-  pollfd watched{descriptor, POLLRDHUP, 0};
-  return ::poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0;
-}
-
 const char* reasonOf(int xcbError) {
   switch (xcbError) {
     case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
@@ -63,7 +58,7 @@ const char* reasonOf(int xcbError) {
 int handleBrokenConnection(Display* display) {
   const char* name = nameOf(display ? DisplayString(display) : nullptr);
   char what[256];
-  if (!display || hungUp(ConnectionNumber(display))) {
+  if (!display || peerHungUp(ConnectionNumber(display))) {
     std::snprintf(what, sizeof what, "the X connection to %s was lost", name);
     fail(what);
   }
@@ -103,7 +98,7 @@ bool isDisplaySocket(int descriptor) {
 
 bool displaySocketHungUp() {
   for (int descriptor = 0; descriptor < DescriptorsSearched; ++descriptor)
-    if (isDisplaySocket(descriptor) && hungUp(descriptor)) return true;
+    if (isDisplaySocket(descriptor) && peerHungUp(descriptor)) return true;
   return false;
 }
 

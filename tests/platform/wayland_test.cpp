@@ -1,8 +1,10 @@
 // The real demo as a Wayland client of Weston (Debian's weston, its pixman
 // renderer): nested in an Xvfb of its own, whose keyboard reaches Weston's
 // seat and whose screen shows Weston's output, the demo flies and closes;
+// with Weston gone in its generation or its flight, it says so in one line;
 // on Weston's headless backend, which has no seat, it refuses with one
-// line. And SDL's invisible drivers, named by the user, are refused.
+// line. Without a runtime folder it says so in one line, and SDL's
+// invisible drivers, named by the user, are refused.
 #include <glob.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -72,10 +74,7 @@ class Weston {
                             "--width=1024", "--height=768", "--idle-time=0"},
                            environment});
   }
-  ~Weston() {
-    server->sendSignal(SIGTERM);
-    server->waitForEnd(WestonLimit);
-  }
+  ~Weston() { stop(); }
   Weston(const Weston&) = delete;
   Weston& operator=(const Weston&) = delete;
 
@@ -89,6 +88,12 @@ class Weston {
     return ::testing::AssertionFailure()
            << "Weston made no socket " << socket << " within " << test_support::describe(WestonLimit)
            << "; it said: " << server->standardError();
+  }
+
+  // Ends the compositor (SIGTERM) and waits until it has gone.
+  void stop() {
+    server->sendSignal(SIGTERM);
+    server->waitForEnd(WestonLimit);
   }
 
   // A client of this compositor, with no X display.
@@ -105,9 +110,7 @@ class Weston {
 };
 
 Command demoUnder(const Weston& weston, const std::string& folder = {}) {
-  std::vector<EnvironmentChange> environment = weston.clientEnvironment();
-  environment.push_back({"SAMPLE_EXIT_REPORT", "1"});
-  Command command{test_support::demoBinary(), {"--seed", "4"}, environment};
+  Command command{test_support::demoBinary(), {"--seed", "4"}, weston.clientEnvironment()};
   command.workingDirectory = folder;
   return command;
 }
@@ -196,7 +199,9 @@ TEST(UnderWeston, TheDemoFliesAsAWaylandClientAndCloses) {
   const test_support::WindowPicture desktop = output.capture();
 
   test_support::ScratchFolder screenshots{"weston-screenshots"};
-  Process demo(demoUnder(weston, screenshots.path().string()));
+  Command command = demoUnder(weston, screenshots.path().string());
+  command.environment.push_back({"SAMPLE_EXIT_REPORT", "1"});
+  Process demo(command);
   const test_support::Rgb sky = test_support::skyColour();
   const bool flying = test_support::pollUntil(
       [&] { return !demo.running() || test_support::showsAnywhere(output.capture(), sky); },
@@ -253,6 +258,64 @@ TEST(UnderWeston, TheDemoFliesAsAWaylandClientAndCloses) {
   EXPECT_GT(report.frames, 1u);
 }
 
+// Weston nested in an Xvfb, its output window shown there.
+struct NestedWeston {
+  NestedWeston() : weston("x11-backend.so", xvfb.display()), output(xvfb.display()) {}
+
+  ::testing::AssertionResult waitForOutput() {
+    ::testing::AssertionResult socket = weston.waitForSocket();
+    if (!socket) return socket;
+    if (output.waitForWindow(WestonOutputTitle, WestonWindowPolls)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no window \"" << WestonOutputTitle << "\" on the Xvfb";
+  }
+
+  test_support::XvfbServer xvfb;
+  Weston weston;
+  test_support::XDriver output;
+};
+
+// The compositor gone: one line and the code of a display that went away,
+// as for a lost X server; never a spin in SDL's pump, never a close.
+::testing::AssertionResult saysTheConnectionWasLost(Process& demo) {
+  const ProcessEnd end = demo.waitForEnd(test_support::EndLimit);
+  const std::string expected = "opengl-sample: the Wayland connection to " + std::string(SocketName) + " was lost\n";
+  if (end.exited && end.exitCode == ExitFailed && demo.standardError() == expected)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the demo ended with " << end << " and said \"" << demo.standardError()
+                                       << "\", not \"" << expected << "\"";
+}
+
+TEST(UnderWeston, ACompositorGoneDuringTheGenerationEndsTheDemoInOneLineWithCodeTwo) {
+  const std::string missing = westonMissing("x11-backend.so");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  NestedWeston nested;
+  ASSERT_TRUE(nested.waitForOutput());
+  Command command = demoUnder(nested.weston);
+  command.program = STOP_POINTS_DEMO;
+  command.environment.push_back({"SAMPLE_STOP_AT", "surface:100"});
+  Process demo(command);
+  ASSERT_TRUE(demo.waitUntilStopped(test_support::FlightLimit))
+      << "the demo did not reach its 100th surface; it said: " << demo.standardError();
+  nested.weston.stop();
+  ASSERT_TRUE(demo.sendSignal(SIGCONT));
+  EXPECT_TRUE(saysTheConnectionWasLost(demo));
+}
+
+TEST(UnderWeston, ACompositorGoneDuringTheFlightEndsTheDemoInOneLineWithCodeTwo) {
+  const std::string missing = westonMissing("x11-backend.so");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  NestedWeston nested;
+  ASSERT_TRUE(nested.waitForOutput());
+  Process demo(demoUnder(nested.weston));
+  const test_support::Rgb sky = test_support::skyColour();
+  const bool flying = test_support::pollUntil(
+      [&] { return !demo.running() || test_support::showsAnywhere(nested.output.capture(), sky); },
+      test_support::FlightLimit);
+  ASSERT_TRUE(flying && demo.running()) << "no flight on Weston's output; the demo said: " << demo.standardError();
+  nested.weston.stop();
+  EXPECT_TRUE(saysTheConnectionWasLost(demo));
+}
+
 // SDL 2.26 crashes in its window creation where the compositor offers no
 // seat: the demo looks before SDL does.
 TEST(UnderWeston, WithoutASeatTheDemoRefusesInOneLine) {
@@ -265,6 +328,36 @@ TEST(UnderWeston, WithoutASeatTheDemoRefusesInOneLine) {
   EXPECT_EQ(run.exitCode, ExitFailed);
   EXPECT_EQ(run.err, "opengl-sample: the Wayland display " + std::string(SocketName) +
                          " has no input seat (no keyboard)\n");
+}
+
+// libwayland looks for a display of a relative name in XDG_RUNTIME_DIR and,
+// without it, would print a line of its own before the demo's.
+TEST(WaylandDisplay, WithoutARuntimeFolderTheDemoSaysSoInOneLine) {
+  struct Case {
+    const char* name;
+    std::vector<EnvironmentChange> environment;
+    const char* expected;
+  };
+  const std::string start = "opengl-sample: cannot connect to the Wayland display ";
+  const Case cases[] = {
+      {"WAYLAND_DISPLAY named", {{"WAYLAND_DISPLAY", "nope"}, {"XDG_RUNTIME_DIR", std::nullopt}},
+       "nope: XDG_RUNTIME_DIR is not set"},
+      {"SDL_VIDEODRIVER=wayland",
+       {{"SDL_VIDEODRIVER", "wayland"}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}},
+       "wayland-0: XDG_RUNTIME_DIR is not set"},
+      {"a relative runtime folder", {{"WAYLAND_DISPLAY", "nope"}, {"XDG_RUNTIME_DIR", "run"}},
+       "nope: XDG_RUNTIME_DIR is not an absolute path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<EnvironmentChange> environment = {{"DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const test_support::ProcessRun run =
+        test_support::runToEnd(Command{test_support::demoBinary(), {"--seed", "4"}, environment}, test_support::EndLimit);
+    ASSERT_TRUE(run.exited) << run;
+    EXPECT_EQ(run.exitCode, ExitFailed);
+    EXPECT_EQ(run.err, start + c.expected + "\n");
+  }
 }
 
 // With a display there to be used, a driver that shows nothing is still

@@ -33,8 +33,24 @@ constexpr uint32_t VirtualKeyF1 = 0x70;
 constexpr uint32_t VirtualKeyF13 = 0x7C;
 constexpr uint32_t VirtualKeyAlt = 0x12;
 
+bool isLetter(SDL_Keycode key) { return key >= SDLK_a && key <= SDLK_z; }
+
+// Every key that is not a letter's place, by what it types.
+uint32_t virtualKeyOfSymbol(SDL_Keycode key) {
+  // A letter typed elsewhere (AZERTY's M where US has ';') is not that
+  // letter's key: the letters are their places'.
+  if (isLetter(key)) return 0;
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKeyF1 + static_cast<uint32_t>(key - SDLK_F1);
+  if (key >= SDLK_F13 && key <= SDLK_F24)
+    return VirtualKeyF13 + static_cast<uint32_t>(key - SDLK_F13);
+  for (const KeyCode& entry : OtherKeys)
+    if (entry.key == key) return entry.virtualKey;
+  return 0;
+}
+
 Event translateKey(const SDL_KeyboardEvent& key) {
-  const uint32_t virtualKey = virtualKeyOf(key.keysym.sym);
+  const uint32_t virtualKey = virtualKeyOf(key.keysym);
   if (virtualKey == 0) return {};
   if (key.type == SDL_KEYUP) return {EventKind::KeyUp, virtualKey};
   // A key pressed with Alt (or Alt itself) is a system key: it goes to the
@@ -61,15 +77,10 @@ Event translateWindowEvent(const SDL_WindowEvent& window) {
 
 }  // namespace
 
-uint32_t virtualKeyOf(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKeyF1 + static_cast<uint32_t>(key - SDLK_F1);
-  if (key >= SDLK_F13 && key <= SDLK_F24)
-    return VirtualKeyF13 + static_cast<uint32_t>(key - SDLK_F13);
-  for (const KeyCode& entry : OtherKeys)
-    if (entry.key == key) return entry.virtualKey;
-  return 0;
+uint32_t virtualKeyOf(const SDL_Keysym& key) {
+  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+    return static_cast<uint32_t>('A' + (key.scancode - SDL_SCANCODE_A));
+  return virtualKeyOfSymbol(key.sym);
 }
 
 Event translateEvent(const SDL_Event& event, uint32_t quitType) {

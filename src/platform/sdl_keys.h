@@ -1,6 +1,11 @@
 #pragma once
 // What the shell is told of an SDL event: keys as Win32 virtual-key codes,
-// the window's close and size changes, SDL's quit as a close.
+// the window's close and size changes, SDL's quit as a close. The letter
+// keys are taken by their place on the keyboard (SDL's scancode: where a
+// US keyboard has that letter), as games take them: the movement keys are
+// where they are under every layout (a Russian one types no Latin letter
+// at all), and a layout changed while a letter is held cannot make its
+// release name another letter than its press.
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -9,8 +14,9 @@
 
 namespace platform {
 
-// The Win32 virtual-key code of an SDL key, or 0 for a key that has none.
-uint32_t virtualKeyOf(SDL_Keycode key);
+// The Win32 virtual-key code of an SDL key, or 0 for a key that has none:
+// a letter by its place, any other key by what it types.
+uint32_t virtualKeyOf(const SDL_Keysym& key);
 
 // The shell's view of one SDL event; `quitType` is the type postQuit pushes.
 Event translateEvent(const SDL_Event& event, uint32_t quitType);

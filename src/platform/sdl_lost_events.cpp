@@ -90,12 +90,15 @@ void LostEvents::makeUpBefore(uint32_t sequence) {
   lastTaken = sequence - 1;
 }
 
-void LostEvents::noteTaken(const SDL_Event& event, const Event& translated) {
+Event LostEvents::noteTaken(const SDL_Event& event, const Event& translated) {
   lastTaken = std::max(lastTaken, sequenceOf(event));
-  if (!isKeyEvent(event) || !hasScancode(event)) return;
+  if (!isKeyEvent(event) || !hasScancode(event)) return translated;
   const SDL_Scancode scancode = event.key.keysym.scancode;
   if (translated.kind == EventKind::KeyDown) keyDownOf[scancode] = translated.keyCode;
-  if (event.type == SDL_KEYUP) keyDownOf[scancode] = 0;
+  if (event.type != SDL_KEYUP) return translated;
+  const uint32_t held = keyDownOf[scancode];
+  keyDownOf[scancode] = 0;
+  return held != 0 ? Event{EventKind::KeyUp, held} : translated;
 }
 
 }  // namespace platform

@@ -29,8 +29,10 @@ class LostEvents {
   void makeUpBefore(const SDL_Event& event);
   bool anyMadeUp() const { return !madeUp.empty(); }
   Event takeMadeUp();
-  // The event has been taken, as `translated`.
-  void noteTaken(const SDL_Event& event, const Event& translated);
+  // The event has been taken, as `translated`; returns what the shell is
+  // told: the same, but that a key's release releases what its press set
+  // (the layout may have changed while it was held).
+  Event noteTaken(const SDL_Event& event, const Event& translated);
 
  private:
   void makeUpBefore(uint32_t sequence);
@@ -39,7 +41,7 @@ class LostEvents {
   std::deque<Event> madeUp;
   uint32_t lastTaken = 0;
   // Per scancode, the virtual key its delivered key-down set (0: none): the
-  // one a lost key-up releases.
+  // one its key-up releases, lost or not.
   uint32_t keyDownOf[SDL_NUM_SCANCODES] = {};
 };
 

@@ -210,9 +210,7 @@ Event SdlWindow::takeEvent() {
   if (lost.anyMadeUp()) return lost.takeMadeUp();
   const SDL_Event event = *next;
   next.reset();
-  const Event translated = translateEvent(event, quitEventType());
-  lost.noteTaken(event, translated);
-  return translated;
+  return lost.noteTaken(event, translateEvent(event, quitEventType()));
 }
 
 void SdlWindow::postQuit() {

@@ -19,11 +19,19 @@ namespace {
 
 using platform::EventKind;
 
-SDL_Event keyEvent(uint32_t type, SDL_Keycode key, uint16_t modifiers = KMOD_NONE) {
+// A key at `place`, typing `key` under the layout of the moment.
+SDL_Event keyAt(uint32_t type, SDL_Scancode place, SDL_Keycode key) {
   SDL_Event event{};
   event.type = type;
   event.key.type = type;
+  event.key.keysym.scancode = place;
   event.key.keysym.sym = key;
+  return event;
+}
+
+// A key where a US keyboard has it (the offscreen driver's keymap).
+SDL_Event keyEvent(uint32_t type, SDL_Keycode key, uint16_t modifiers = KMOD_NONE) {
+  SDL_Event event = keyAt(type, SDL_GetScancodeFromKey(key), key);
   event.key.keysym.mod = modifiers;
   return event;
 }
@@ -89,7 +97,25 @@ TEST_F(OffscreenEvents, SdlKeysMapToWin32Codes) {
   }
 }
 
+// Pressed under US, the layout changed, released: the release names what
+// the press set, for a letter (by its place) and for a key that then types
+// nothing the table knows.
+TEST_F(OffscreenEvents, AReleaseUnderAnotherLayoutReleasesWhatItsPressSet) {
+  through(keyAt(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w));
+  through(keyAt(SDL_KEYDOWN, SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON));
+  constexpr SDL_Keycode OUmlaut = 0xF6;  // what ';'s place types under a German layout
+  const platform::Event released = through(keyAt(SDL_KEYUP, SDL_SCANCODE_SEMICOLON, OUmlaut));
+  EXPECT_EQ(released.kind, EventKind::KeyUp);
+  EXPECT_EQ(released.keyCode, 0xBAu);
+  const platform::Event letterReleased = through(keyAt(SDL_KEYUP, SDL_SCANCODE_W, SDLK_z));
+  EXPECT_EQ(letterReleased.kind, EventKind::KeyUp);
+  EXPECT_EQ(letterReleased.keyCode, static_cast<uint32_t>('W'));
+}
+
+// Letters by their place, whatever the layout makes them type; every other
+// key by what it types.
 TEST_F(OffscreenEvents, WhatTheShellIsTold) {
+  constexpr SDL_Keycode CyrillicTse = 0x0446;  // what W's place types under a Russian layout
   struct Case {
     const char* name;
     SDL_Event event;
@@ -104,6 +130,11 @@ TEST_F(OffscreenEvents, WhatTheShellIsTold) {
       {"system key: Alt itself", keyEvent(SDL_KEYDOWN, SDLK_RALT, KMOD_RALT), EventKind::Other, 0},
       {"a key-up with Alt still releases", keyEvent(SDL_KEYUP, SDLK_w, KMOD_LALT), EventKind::KeyUp, 'W'},
       {"a key without a code", keyEvent(SDL_KEYDOWN, SDLK_AUDIOPLAY), EventKind::Other, 0},
+      {"W's place, typing z (AZERTY)", keyAt(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_z), EventKind::KeyDown, 'W'},
+      {"W's place, typing a Cyrillic letter", keyAt(SDL_KEYDOWN, SDL_SCANCODE_W, CyrillicTse), EventKind::KeyDown,
+       'W'},
+      {"Q's place, typing a (AZERTY)", keyAt(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_a), EventKind::KeyDown, 'Q'},
+      {"a letter typed where US has ';'", keyAt(SDL_KEYDOWN, SDL_SCANCODE_SEMICOLON, SDLK_m), EventKind::Other, 0},
       {"SDL's quit", eventOfType(SDL_QUIT), EventKind::Close, 0},
       {"the window manager's close", windowEvent(SDL_WINDOWEVENT_CLOSE), EventKind::Close, 0},
       {"size changed", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), EventKind::Size, 0},

@@ -1,9 +1,10 @@
 #include "app/shell.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "render/viewport.h"
 
@@ -87,13 +88,14 @@ int32_t reportFailure(const std::string& failure) {
 }
 
 void reportDisplayFailure(const char* what) {
-  // The whole line in one write(): this runs in the middle of whatever call
-  // found the connection gone, a stdio one among them.
-  char line[512];
-  const int length = std::snprintf(line, sizeof line, "opengl-sample: %s\n", what);
-  if (length > 0) {
-    const size_t size = std::min(static_cast<size_t>(length), sizeof line - 1);
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
-  }
+  // The whole line in one writev(), and nothing that is not
+  // async-signal-safe: this runs in the middle of whatever call found the
+  // connection gone, a stdio one among them, and in a crash handler.
+  static const char Prefix[] = "opengl-sample: ";
+  static const char End[] = "\n";
+  iovec parts[] = {{const_cast<char*>(Prefix), sizeof Prefix - 1},
+                   {const_cast<char*>(what), std::strlen(what)},
+                   {const_cast<char*>(End), sizeof End - 1}};
+  [[maybe_unused]] const ssize_t written = ::writev(STDERR_FILENO, parts, 3);
   _exit(ExitFailed);
 }

@@ -49,7 +49,8 @@ enum class WindowMode : uint8_t {
 
 // Told, never to return, that the display server can no longer be used: the
 // connection lost or broken, or a request refused; `what` is one line
-// saying which.
+// saying which. Called from a crash handler too (a crash the connection's
+// loss brought about): async-signal-safe.
 using DisplayFailureHandler = void (*)(const char* what);
 
 struct WindowRequest {

@@ -102,7 +102,7 @@ bool displaySocketHungUp() {
   return false;
 }
 
-// Async-signal-safe up to the failure handler. Otherwise the crash goes on
+// Async-signal-safe, as the failure handler is. Otherwise the crash goes on
 // as it would have: the action before is back, and the faulting
 // instruction runs again (abort() raises its signal again).
 void handleCrash(int signal) {

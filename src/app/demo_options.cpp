@@ -33,13 +33,16 @@ std::string demoUsageText() {
   return "usage: opengl-sample [--seed N] [--fullscreen]\n"
          "Generates a city procedurally and lets you fly through it with the keyboard.\n" +
          cli::optionHelp(demoOptionTable()) +
-         "Keys, while held: W/S, A/D and R/F move the city along y, x and z;\n"
+         "Keys (by their place on a US keyboard, under any layout), while held:\n"
+         "  W/S, A/D and R/F move the city along y, x and z;\n"
          "  I/K, J/L and U/O turn the view about y, x and z;\n"
          "  F12 saves the next frame drawn, the one after the frame on screen, as\n"
          "  opengl-sample-SEED-N.png in the current folder and prints a city-snapshot\n"
          "  command that draws it again.\n"
          "Without --seed the seed is the clock's second (the Unix time), so two starts\n"
          "in the same second give the same city.\n"
-         "Exit codes: 1 the window was closed (or SIGINT, SIGTERM or SIGHUP came);\n"
-         "  2 it could not start (one line on standard error says why).\n";
+         "Exit codes: 1 the window was closed (or SIGINT, SIGTERM, SIGHUP or another\n"
+         "  signal that ends a program without a core came);\n"
+         "  2 it could not start, or the display went away (one line on standard\n"
+         "  error says why).\n";
 }

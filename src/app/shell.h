@@ -9,7 +9,7 @@
 #include "camera/key_table.h"
 #include "platform/window.h"
 
-constexpr int32_t ExitClosed = 1;  // the window was closed (or SIGINT, SIGTERM, SIGHUP)
+constexpr int32_t ExitClosed = 1;  // the window was closed (or a stop signal came)
 constexpr int32_t ExitFailed = 2;  // start-up failed, or the display was lost; one line on
                                    // stderr says why
 constexpr int32_t MainWindowWidth = 800;

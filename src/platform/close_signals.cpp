@@ -9,7 +9,6 @@
 namespace platform {
 namespace {
 
-constexpr int CloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Set by the handler, read by the loop and by the stop watchdog's thread.
 std::atomic<bool> signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler needs a lock-free flag");
@@ -18,7 +17,7 @@ void noteCloseSignal(int) { signalled.store(true); }
 
 }  // namespace
 
-void takeCloseSignals() { sys::takeStopSignals(CloseSignals, noteCloseSignal); }
+void takeCloseSignals() { sys::installStopRequests(noteCloseSignal); }
 
 bool closeSignalled() { return signalled.load(); }
 

@@ -62,9 +62,11 @@ struct WindowRequest {
   PixelFormatRequest pixelFormat;
   // Fill the desktop instead: the drawable takes the desktop's size.
   bool fullscreen = false;
-  // SIGINT, SIGTERM and SIGHUP (each unless ignored from the start) are
-  // taken by the layer and reported by Window::stopRequested(). Off for a
-  // program that stops on them itself: the layer then leaves them alone.
+  // SIGINT, SIGTERM, SIGHUP and every other signal whose default action
+  // ends the process (each unless ignored from the start) are taken by the
+  // layer and reported by Window::stopRequested() (platform/close_signals.h).
+  // Off for a program that stops on them itself: the layer then leaves them
+  // alone.
   bool stopSignalsClose = true;
   // None: the platform's own reaction (Xlib prints its lines and exits).
   DisplayFailureHandler displayFailure = nullptr;
@@ -91,10 +93,10 @@ class Window {
   virtual Event takeEvent() = 0;
   // Queues Quit behind the events already waiting.
   virtual void postQuit() = 0;
-  // True once SIGINT, SIGTERM or SIGHUP has come. Not an event: the shell
-  // looks at it every pass, ahead of the queued input; the input that came
-  // before the signal is still queued then, ahead of anything the stop
-  // brings about.
+  // True once a stop signal (WindowRequest::stopSignalsClose) has come. Not
+  // an event: the shell looks at it every pass, ahead of the queued input;
+  // the input that came before the signal is still queued then, ahead of
+  // anything the stop brings about.
   virtual bool stopRequested() = 0;
   // Removes the window from the screen; the GL context and its drawable stay
   // valid until release(), so nothing ever draws into a vanished surface.

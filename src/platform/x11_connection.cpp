@@ -104,18 +104,20 @@ bool displaySocketHungUp() {
 
 // Async-signal-safe, as the failure handler is. Otherwise the crash goes on
 // as it would have: the action before is back, and the faulting
-// instruction runs again (abort() raises its signal again).
-void handleCrash(int signal) {
+// instruction runs again into it; a signal that was sent (kill, abort())
+// is sent again, so that it is not lost here.
+void handleCrash(int signal, siginfo_t* info, void*) {
   if (displaySocketHungUp()) fail(lostLine);
   for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
     if (CrashSignals[i] == signal) ::sigaction(signal, &crashActionsBefore[i], nullptr);
+  if (info->si_code <= 0) ::raise(signal);
 }
 
 void takeCrashSignals() {
   struct sigaction action {};
-  action.sa_handler = handleCrash;
+  action.sa_sigaction = handleCrash;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_NODEFER;
+  action.sa_flags = SA_NODEFER | SA_SIGINFO;
   for (size_t i = 0; i < sizeof CrashSignals / sizeof CrashSignals[0]; ++i)
     ::sigaction(CrashSignals[i], &action, &crashActionsBefore[i]);
 }

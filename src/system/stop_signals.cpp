@@ -36,6 +36,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-fre
 // Read by the handler: written only while a section holds the state.
 char temporaryFile[PATH_MAX + 1] = "";
 
+// Set, before the handlers, in a program that stops at its own pace.
+SignalHandler stopRequest = nullptr;
+
 bool dumpsCore(int signal) {
   for (int core : CoreSignals) {
     if (core == signal) return true;
@@ -92,6 +95,7 @@ void stop(int signal) {
 }
 
 void onSignal(int signal, siginfo_t* info, void*) {
+  if (stopRequest && !dumpsCore(signal)) return stopRequest(signal);
   if (!isFault(signal, info)) return stop(signal);
   if (state.exchange(Stopping) != Finished && temporaryFile[0] != '\0') ::unlink(temporaryFile);
   endByDefault(signal);
@@ -128,16 +132,9 @@ void takeByTheRule(const int* signals, std::size_t count, struct sigaction actio
   }
 }
 
-}  // namespace
-
-void takeStopSignals(const int* signals, std::size_t count, SignalHandler handler) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  takeByTheRule(signals, count, action);
-}
-
-void installStopHandlers() {
+// The stop signals, each that still has its default action, and SIGXFSZ
+// ignored.
+void takeEveryStopSignal() {
   std::vector<int> signals(std::begin(StopSignals), std::end(StopSignals));
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
   signals.insert(signals.end(), std::begin(CoreSignals), std::end(CoreSignals));
@@ -148,6 +145,15 @@ void installStopHandlers() {
   action.sa_flags = SA_SIGINFO;
   takeByTheRule(signals.data(), signals.size(), action);
   ::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace
+
+void installStopHandlers() { takeEveryStopSignal(); }
+
+void installStopRequests(SignalHandler request) {
+  stopRequest = request;
+  takeEveryStopSignal();
 }
 
 DeferredStop::DeferredStop() {
@@ -169,7 +175,10 @@ DeferredStop::~DeferredStop() {
   if (signal != 0) stop(signal);
 }
 
-void finishStopHandling() { state.store(Finished); }
+void finishStopHandling() {
+  // A program of many files is never done with them.
+  if (!stopRequest) state.store(Finished);
+}
 
 bool rememberTemporaryFile(const char* path) {
   if (path == nullptr) path = "";

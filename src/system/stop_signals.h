@@ -17,21 +17,20 @@ namespace sys {
 
 using SignalHandler = void (*)(int);
 
-// The one rule by which a program takes its stop signals: each is given
-// `handler` unless it was ignored when the program started (nohup, a
-// background job), which it then stays. The others of `signals` wait while
-// the handler runs.
-void takeStopSignals(const int* signals, std::size_t count, SignalHandler handler);
-template <std::size_t Count>
-void takeStopSignals(const int (&signals)[Count], SignalHandler handler) {
-  takeStopSignals(signals, Count, handler);
-}
-
 // Takes the signals above, each that still has its default action (so one
 // ignored at the start, or taken by a library before main, stays so), and
 // ignores SIGXFSZ, so that a write past the file-size limit fails with EFBIG
 // instead of killing the process.
 void installStopHandlers();
+
+// The same for a program that saves many files and stops at its own pace
+// (the demo, between two frames): the signals that dump no core are handed
+// to `request` (async-signal-safe: it notes the stop) instead of ending the
+// process, so that no file being written is cut short; those that dump a
+// core, and faults, remove the named temporary file and end the process
+// as above. finishStopHandling() does nothing then: every file's section
+// and temporary file is looked after as the first one's was.
+void installStopRequests(SignalHandler request);
 
 // A section during which a stop signal waits; it takes effect when the
 // section ends. Not nested; held by one thread at a time.

@@ -8,6 +8,8 @@
 //              generation, on whichever thread paints it
 //   frame:N    the Nth frame clears to the sky (SAMPLE_STOP_AT_FRAMES builds)
 //   encoding   the first PNG encoding begins (SAMPLE_STOP_AT_ENCODING builds)
+//   sync:N     the Nth output file is synced, whole under its temporary
+//              name and not yet under its own (SAMPLE_STOP_AT_SYNC builds)
 //
 // Each point stops the process once, the first time it is reached.
 #include <signal.h>
@@ -25,7 +27,7 @@
 
 namespace {
 
-enum class StopPoint { None, Surface, Frame, Encoding };
+enum class StopPoint { None, Surface, Frame, Encoding, Sync };
 
 struct StopAt {
   StopPoint point = StopPoint::None;
@@ -44,7 +46,8 @@ const StopAt& stopAt() {
       StopPoint point;
     } names[] = {{"surface:", StopPoint::Surface},
                  {"frame:", StopPoint::Frame},
-                 {"encoding", StopPoint::Encoding}};
+                 {"encoding", StopPoint::Encoding},
+                 {"sync:", StopPoint::Sync}};
     for (const auto& name : names) {
       const size_t length = std::strlen(name.prefix);
       if (std::strncmp(value, name.prefix, length) != 0) continue;
@@ -84,6 +87,15 @@ void __real_glClearColor(float red, float green, float blue, float alpha);
 void __wrap_glClearColor(float red, float green, float blue, float alpha) {
   if (red != 0.0f || green != 0.0f || blue != 0.0f) arriveAt(StopPoint::Frame);
   __real_glClearColor(red, green, blue, alpha);
+}
+#endif
+
+#ifdef SAMPLE_STOP_AT_SYNC
+// An output file is synced once it is whole, before it is given its name.
+int __real_fsync(int descriptor);
+int __wrap_fsync(int descriptor) {
+  arriveAt(StopPoint::Sync);
+  return __real_fsync(descriptor);
 }
 #endif
 

@@ -44,9 +44,20 @@ run_suite() {
     return
   fi
   echo "== $name: tests"
-  env ${environment[@]+"${environment[@]}"} ctest --test-dir "$build" --output-on-failure \
-    -j "$jobs" --output-junit "$junit" ${selection[@]+"${selection[@]}"}
+  # A temporary folder of the run's own: what a test leaves there is found
+  # and named, so that a reused machine does not fill up with it.
+  local scratch
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/sample-test-$name.XXXXXX") || {
+    failed_steps+=("$name: no temporary folder")
+    return
+  }
+  env ${environment[@]+"${environment[@]}"} TMPDIR="$scratch" ctest --test-dir "$build" \
+    --output-on-failure -j "$jobs" --output-junit "$junit" ${selection[@]+"${selection[@]}"}
   [ -s "$junit" ] || failed_steps+=("$name: ctest wrote no results")
+  local left
+  left=$(cd "$scratch" && find . -mindepth 1 -maxdepth 2 | sed 's|^\./||' | sort | head -20 | tr '\n' ' ')
+  [ -z "$left" ] || failed_steps+=("$name: the tests left in the temporary folder: $left")
+  rm -rf --one-file-system "$scratch"
 }
 
 configure=(-DSAMPLE_TESTS=ON -DSAMPLE_BENCH=ON)

@@ -6,7 +6,11 @@ set -uo pipefail
 . "$(dirname "$0")/common.sh"
 deb=$1 document=$2
 
-report=$(lintian --display-info "$deb" 2>/dev/null)
+# lintian leaves its databases (mldbm-elf-*) in the temporary folder: it
+# gets one of its own, removed with everything in it.
+lintian_tmp=$(mktemp -d "${TMPDIR:-/tmp}/lintian.XXXXXX") || fail "no temporary folder for lintian"
+at_exit+=('rm -rf "$lintian_tmp"')
+report=$(TMPDIR=$lintian_tmp lintian --display-info "$deb" 2>/dev/null)
 echo "$report"
 errors=$(grep -E '^E: ' <<<"$report")
 [ -z "$errors" ] || fail "lintian reports errors"

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace test_support {
 namespace {
@@ -58,8 +59,6 @@ std::string enterNamespaceWithPrivate(const std::filesystem::path& where) {
   return "";
 }
 
-}  // namespace
-
 std::string mountSmallDisk(const std::filesystem::path& where, const std::string& options) {
   if (::geteuid() != 0) return "needs root, to mount a small tmpfs";
   std::filesystem::create_directories(where);
@@ -67,6 +66,19 @@ std::string mountSmallDisk(const std::filesystem::path& where, const std::string
   if (!unavailable.empty()) return unavailable;
   if (::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) != 0) return failure("cannot mount a tmpfs");
   return "";
+}
+
+}  // namespace
+
+SmallDisk::SmallDisk(std::filesystem::path where, const std::string& options)
+    : where(std::move(where)), why(mountSmallDisk(this->where, options)) {}
+
+// The tmpfs and the private bind beneath it, in this namespace: a folder
+// that is a mount point here cannot be removed, and would be left behind.
+// (The first namespace's bind goes with the folder.)
+SmallDisk::~SmallDisk() {
+  while (::umount2(where.c_str(), MNT_DETACH) == 0) {
+  }
 }
 
 }  // namespace test_support

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -510,13 +509,10 @@ TEST_F(OutputFileTest, AFileTooLargeIsAFailureThatLeavesTheOldFile) {
 class FullDisk : public OutputFileTest {
  protected:
   void SetUp() override {
-    const std::string unavailable = test_support::mountSmallDisk(folder / "disk", "size=64k,nr_inodes=64");
-    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-    disk = folder / "disk";
+    if (!small.unavailable().empty()) GTEST_SKIP() << small.unavailable();
+    disk = small.path();
   }
-  void TearDown() override {
-    if (!disk.empty()) ::umount(disk.c_str());
-  }
+  const test_support::SmallDisk small{folder / "disk", "size=64k,nr_inodes=64"};
   fs::path disk;
 };
 

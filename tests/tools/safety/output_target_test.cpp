@@ -3,7 +3,6 @@
 // filesystem takes, and do all of it where O_TMPFILE is missing too.
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -104,8 +103,8 @@ TEST_P(Targets, AFullDiskIsOneLineCodeOneAndTheOldFileStays) {
   const Tool& tool = GetParam();
   const fs::path disk = folder / "disk";
   // The tools it starts share the test process's mount namespace.
-  const std::string unavailable = test_support::mountSmallDisk(disk);
-  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  const test_support::SmallDisk small(disk);
+  if (!small.unavailable().empty()) GTEST_SKIP() << small.unavailable();
   const std::string target = (disk / (std::string("city") + tool.extension)).string();
   writeFile(target, "old");
   const ToolRun result = run(tool, with(tool.large, {"--out", target}));
@@ -113,14 +112,13 @@ TEST_P(Targets, AFullDiskIsOneLineCodeOneAndTheOldFileStays) {
   EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No space left on device"));
   EXPECT_EQ(fileContents(target), "old");
   EXPECT_EQ(test_support::namesIn(disk), std::vector<std::string>{fs::path(target).filename().string()});
-  ::umount(disk.c_str());
 }
 
 TEST_P(Targets, OutOfInodesIsAFullDiskCodeOneBeforeAnyWork) {
   const Tool& tool = GetParam();
   const fs::path disk = folder / "disk";
-  const std::string unavailable = test_support::mountSmallDisk(disk, "size=1m,nr_inodes=4");
-  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  const test_support::SmallDisk small(disk, "size=1m,nr_inodes=4");
+  if (!small.unavailable().empty()) GTEST_SKIP() << small.unavailable();
   for (int number = 0;; ++number) {
     const int descriptor = ::open((disk / std::to_string(number)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (descriptor < 0) break;
@@ -132,7 +130,6 @@ TEST_P(Targets, OutOfInodesIsAFullDiskCodeOneBeforeAnyWork) {
   EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No space left on device"));
   EXPECT_EQ(result.out, "") << "the work began";
   EXPECT_FALSE(fs::exists(target));
-  ::umount(disk.c_str());
 }
 
 TEST_P(Targets, AFolderRemovedDuringTheRunIsAWriteThatFailed) {

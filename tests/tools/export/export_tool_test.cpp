@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,24 @@ TEST_F(ExportedFiles, TheSameSeedExportsTheSameBytesTwice) {
   }
 }
 
+// Why the validator cannot run here (no Node.js, or the validator not
+// installed beside its script), or "".
+std::string validatorMissing() {
+  ProcessRun probe;
+  try {
+    probe = runWithoutDisplay("node", {"-e", "require.resolve('gltf-validator')"},
+                              {{"NODE_PATH", (fs::path(VALIDATOR_SCRIPT).parent_path() / "node_modules").string()}});
+  } catch (const std::runtime_error& error) {
+    return std::string("Node.js is not installed (Debian: nodejs): ") + error.what();
+  }
+  if (probe.exitCode == 0) return "";
+  return std::string("the Khronos glTF validator is not installed (scripts/test.sh installs it: npm ci --prefix ") +
+         fs::path(VALIDATOR_SCRIPT).parent_path().string() + ")";
+}
+
 TEST_F(ExportedFiles, TheKhronosValidatorFindsNoErrors) {
+  const std::string missing = validatorMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
   for (const std::string name : Forms) {
     const ProcessRun report = runWithoutDisplay("node", {VALIDATOR_SCRIPT, (ModelFolder / name).string()});
     EXPECT_EQ(report.exitCode, 0) << name << "\n" << report.out << report.err;

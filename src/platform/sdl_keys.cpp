@@ -1,5 +1,7 @@
 #include "platform/sdl_keys.h"
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -75,12 +77,63 @@ Event translateWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
+// SDL's buttons by number, and as bits of a motion's state.
+struct Button {
+  uint8_t sdlButton;
+  uint32_t sdlMask;
+  PointerButton button;
+};
+constexpr Button Buttons[] = {
+    {SDL_BUTTON_LEFT, SDL_BUTTON_LMASK, LeftButton},
+    {SDL_BUTTON_MIDDLE, SDL_BUTTON_MMASK, MiddleButton},
+    {SDL_BUTTON_RIGHT, SDL_BUTTON_RMASK, RightButton},
+};
+
+Event translateButton(const SDL_MouseButtonEvent& press) {
+  for (const Button& entry : Buttons) {
+    if (entry.sdlButton != press.button) continue;
+    Event event{press.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp};
+    event.buttons = entry.button;
+    return event;
+  }
+  return {};
+}
+
+// Motion with none of these buttons held never reaches the queue (see
+// sdl_lost_events.cpp).
+Event translateMotion(const SDL_MouseMotionEvent& motion) {
+  Event event{EventKind::PointerMotion};
+  for (const Button& entry : Buttons)
+    if ((motion.state & entry.sdlMask) != 0) event.buttons |= entry.button;
+  if (event.buttons == 0) return {};
+  event.moveX = motion.xrel;
+  event.moveY = motion.yrel;
+  return event;
+}
+
+// A notch up is positive whichever way the platform says it scrolls.
+Event translateWheel(const SDL_MouseWheelEvent& wheel) {
+  const int32_t notches = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+  if (notches == 0) return {};
+  Event event{EventKind::Wheel};
+  event.wheelNotches = notches;
+  return event;
+}
+
 }  // namespace
 
 uint32_t virtualKeyOf(const SDL_Keysym& key) {
   if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
     return static_cast<uint32_t>('A' + (key.scancode - SDL_SCANCODE_A));
   return virtualKeyOfSymbol(key.sym);
+}
+
+int32_t movedPixels(int32_t move, int32_t toPixels, int32_t fromUnits, double& carried) {
+  if (fromUnits <= 0 || toPixels == fromUnits) return move;
+  const double exact = static_cast<double>(move) * toPixels / fromUnits + carried;
+  const double whole = std::trunc(exact);
+  carried = exact - whole;
+  return static_cast<int32_t>(whole);
 }
 
 Event translateEvent(const SDL_Event& event, uint32_t quitType) {
@@ -91,6 +144,13 @@ Event translateEvent(const SDL_Event& event, uint32_t quitType) {
       return translateKey(event.key);
     case SDL_WINDOWEVENT:
       return translateWindowEvent(event.window);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return translateButton(event.button);
+    case SDL_MOUSEMOTION:
+      return translateMotion(event.motion);
+    case SDL_MOUSEWHEEL:
+      return translateWheel(event.wheel);
     case SDL_QUIT:
       // Posted by SDL when asked to quit some other way (its signal
       // handlers are off): it ends the run the way closing the window does.

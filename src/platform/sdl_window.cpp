@@ -127,6 +127,8 @@ class SdlWindow final : public Window {
  private:
   void fitOuterSize(const FrameExtents& frame);
   void pushQuit();
+  void addQueuedMotions(Event& motion);
+  void inDrawablePixels(Event& motion);
 
   SDL_Window* window = nullptr;
   // Looked at before SDL reads, dispatches or draws on a Wayland display.
@@ -142,6 +144,9 @@ class SdlWindow final : public Window {
   // they were found missing before.
   LostEvents lost;
   std::optional<SDL_Event> next;
+  // The fractions of a pixel the pointer's last moves left over.
+  double carriedX = 0.0;
+  double carriedY = 0.0;
 };
 
 
@@ -210,7 +215,44 @@ Event SdlWindow::takeEvent() {
   if (lost.anyMadeUp()) return lost.takeMadeUp();
   const SDL_Event event = *next;
   next.reset();
-  return lost.noteTaken(event, translateEvent(event, quitEventType()));
+  Event translated = lost.noteTaken(event, translateEvent(event, quitEventType()));
+  if (translated.kind == EventKind::PointerMotion) {
+    addQueuedMotions(translated);
+    inDrawablePixels(translated);
+  }
+  return translated;
+}
+
+// The shell turns the view by the drawable's pixels, which the pointer's
+// coordinates undercount on a high-density screen.
+void SdlWindow::inDrawablePixels(Event& motion) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const DrawableSize pixels = drawableSize();
+  motion.moveX = movedPixels(motion.moveX, pixels.width, width, carriedX);
+  motion.moveY = movedPixels(motion.moveY, pixels.height, height, carriedY);
+}
+
+// A drag queues a motion every few milliseconds, faster than frames are
+// drawn, and the loop takes one event a pass: the motions queued right
+// behind this one, with the same buttons held, are taken with it and their
+// moves summed, as Win32 keeps one mouse move pending. A gap of lost events
+// ends the run of motions, so that what they did comes in its place.
+void SdlWindow::addQueuedMotions(Event& motion) {
+  SDL_Event head;
+  while (SDL_PeepEvents(&head, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    const Event more = translateEvent(head, quitEventType());
+    if (more.kind != EventKind::PointerMotion || more.buttons != motion.buttons) return;
+    SDL_PeepEvents(&head, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+    lost.makeUpBefore(head);
+    if (lost.anyMadeUp()) {
+      next = head;
+      return;
+    }
+    motion.moveX += more.moveX;
+    motion.moveY += more.moveY;
+    lost.noteTaken(head, more);
+  }
 }
 
 void SdlWindow::postQuit() {

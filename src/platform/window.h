@@ -19,12 +19,36 @@ enum class EventKind : uint8_t {
   Close,    // the user (or a signal) asks the window to close
   Destroy,  // the window has just been destroyed
   Quit,     // posted by postQuit(): the last event of the run
+  // The pointer moved over the window while a button was held (bare motion
+  // is not reported: nothing uses it, and it would take a pass of the loop
+  // each time): moveX and moveY, buttons the ones held. Motions queued one
+  // behind the other arrive as one, their moves summed.
+  PointerMotion,
+  ButtonDown,  // buttons holds the one button pressed
+  ButtonUp,    // buttons holds the one button released
+  Wheel,       // wheelNotches holds the notches turned
   Other,
+};
+
+// Bits of Event::buttons.
+enum PointerButton : uint32_t {
+  LeftButton = 1u << 0,
+  MiddleButton = 1u << 1,
+  RightButton = 1u << 2,
 };
 
 struct Event {
   EventKind kind = EventKind::Other;
   uint32_t keyCode = 0;
+  // PointerButton bits: those held (PointerMotion), the one that changed
+  // (ButtonDown, ButtonUp).
+  uint32_t buttons = 0;
+  // PointerMotion: how far the pointer moved, in the window's pixels, right
+  // and down positive.
+  int32_t moveX = 0;
+  int32_t moveY = 0;
+  // Wheel: whole notches, away from the user (up) positive.
+  int32_t wheelNotches = 0;
 };
 
 struct DrawableSize {

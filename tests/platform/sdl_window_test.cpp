@@ -8,9 +8,12 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/sdl_keys.h"
 #include "platform/window.h"
 #include "render/gl_api.h"
 #include "support/gl_context.h"
@@ -154,6 +157,128 @@ TEST_F(OffscreenEvents, WhatTheShellIsTold) {
   const platform::Event posted = window->takeEvent();
   EXPECT_EQ(posted.kind, EventKind::Quit) << "posted quit";
   EXPECT_EQ(posted.keyCode, 0u) << "posted quit";
+}
+
+SDL_Event buttonEvent(uint32_t type, uint8_t button) {
+  SDL_Event event = eventOfType(type);
+  event.button.button = button;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return event;
+}
+
+SDL_Event motionEvent(uint32_t state, int32_t xrel, int32_t yrel) {
+  SDL_Event event = eventOfType(SDL_MOUSEMOTION);
+  event.motion.state = state;
+  event.motion.xrel = xrel;
+  event.motion.yrel = yrel;
+  return event;
+}
+
+SDL_Event wheelEvent(int32_t x, int32_t y, uint32_t direction = SDL_MOUSEWHEEL_NORMAL) {
+  SDL_Event event = eventOfType(SDL_MOUSEWHEEL);
+  event.wheel.x = x;
+  event.wheel.y = y;
+  event.wheel.direction = direction;
+  return event;
+}
+
+TEST_F(OffscreenEvents, WhatTheShellIsToldOfThePointer) {
+  using platform::LeftButton;
+  using platform::MiddleButton;
+  using platform::RightButton;
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    EventKind kind;
+    uint32_t buttons;
+    int32_t moveX, moveY, wheelNotches;
+  };
+  const Case cases[] = {
+      {"left pressed", buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), EventKind::ButtonDown, LeftButton, 0, 0, 0},
+      {"left released", buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), EventKind::ButtonUp, LeftButton, 0, 0, 0},
+      {"middle pressed", buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), EventKind::ButtonDown, MiddleButton, 0, 0, 0},
+      {"right released", buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), EventKind::ButtonUp, RightButton, 0, 0, 0},
+      {"a side button", buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1), EventKind::Other, 0, 0, 0, 0},
+      {"a left drag", motionEvent(SDL_BUTTON_LMASK, 5, -3), EventKind::PointerMotion, LeftButton, 5, -3, 0},
+      {"a drag with two buttons", motionEvent(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, -1, 2), EventKind::PointerMotion, LeftButton | RightButton, -1, 2, 0},
+      {"the wheel up", wheelEvent(0, 2), EventKind::Wheel, 0, 0, 0, 2},
+      {"the wheel down", wheelEvent(0, -1), EventKind::Wheel, 0, 0, 0, -1},
+      {"up on a flipped wheel", wheelEvent(0, 3, SDL_MOUSEWHEEL_FLIPPED), EventKind::Wheel, 0, 0, 0, -3},
+      {"a sideways wheel", wheelEvent(1, 0), EventKind::Other, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const platform::Event event = through(c.event);
+    EXPECT_EQ(event.kind, c.kind) << c.name;
+    EXPECT_EQ(event.buttons, c.buttons) << c.name;
+    EXPECT_EQ(event.moveX, c.moveX) << c.name;
+    EXPECT_EQ(event.moveY, c.moveY) << c.name;
+    EXPECT_EQ(event.wheelNotches, c.wheelNotches) << c.name;
+    EXPECT_EQ(event.keyCode, 0u) << c.name;
+  }
+}
+
+// A drag queues motions faster than frames are drawn, and the loop takes one
+// event a pass: the motions queued one behind the other, with the same
+// buttons held, come as one, so that no key waits behind them. Bare motion,
+// or with a side button only, never enters the queue, so it parts nothing.
+TEST_F(OffscreenEvents, QueuedDragMotionsComeAsOneWithTheirMovesSummed) {
+  for (int i = 0; i < 300; ++i) {
+    push(motionEvent(SDL_BUTTON_LMASK, 1, -2));
+    push(motionEvent(0, 50, 50));
+    push(motionEvent(SDL_BUTTON_X1MASK, 50, 50));
+  }
+  push(motionEvent(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 7, 7));
+  push(motionEvent(SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, 1, 1));
+  push(keyEvent(SDL_KEYDOWN, SDLK_w));
+  push(motionEvent(SDL_BUTTON_LMASK, 4, 0));
+  const auto take = [&] {
+    EXPECT_TRUE(window->hasEvent());
+    return window->takeEvent();
+  };
+  platform::Event event = take();
+  EXPECT_EQ(event.kind, EventKind::PointerMotion);
+  EXPECT_EQ(event.buttons, platform::LeftButton);
+  EXPECT_EQ(event.moveX, 300);
+  EXPECT_EQ(event.moveY, -600);
+  event = take();
+  EXPECT_EQ(event.buttons, platform::LeftButton | platform::RightButton) << "other buttons, another run";
+  EXPECT_EQ(event.moveX, 8);
+  EXPECT_EQ(event.moveY, 8);
+  EXPECT_EQ(take().kind, EventKind::KeyDown);
+  event = take();
+  EXPECT_EQ(event.kind, EventKind::PointerMotion) << "a key ends the run";
+  EXPECT_EQ(event.moveX, 4);
+  EXPECT_FALSE(window->hasEvent());
+}
+
+// On a screen of two pixels a unit, or one and a half, a drag across the
+// window's units is a drag across its drawable's pixels, however it is cut.
+TEST(PointerPixels, MovesAreScaledToTheDrawableAndTheirFractionsCarried) {
+  EXPECT_EQ([] {
+    double carried = 0.0;
+    return platform::movedPixels(-7, 800, 800, carried);
+  }(), -7);
+  struct Case {
+    const char* name;
+    int32_t pixels, units;
+    std::vector<int32_t> moves;
+  };
+  const Case cases[] = {
+      {"twice as many pixels", 1600, 800, {1, 1, 3, -2, 800, -3}},
+      {"one and a half as many", 1200, 800, {1, 1, 1, 1, 1, 5, -1, 1, 790}},
+      {"fewer pixels", 400, 800, {1, 1, 1, -1, 1, 797}},
+  };
+  for (const Case& c : cases) {
+    double carried = 0.0;
+    int64_t units = 0, pixels = 0;
+    for (int32_t move : c.moves) {
+      const int32_t moved = platform::movedPixels(move, c.pixels, c.units, carried);
+      units += move;
+      pixels += moved;
+      EXPECT_LE(std::abs(pixels * c.units - units * c.pixels), c.units) << c.name << ": never a pixel out";
+    }
+    EXPECT_EQ(pixels, units * c.pixels / c.units) << c.name;
+  }
 }
 
 TEST_F(OffscreenEvents, PeekingTakesNothingAndTakingTakesExactlyOne) {

@@ -101,6 +101,12 @@ void XDriver::click() {
   XTestFakeButtonEvent(display, Button1, False, CurrentTime);
 }
 
+void XDriver::pressButton(unsigned button) { XTestFakeButtonEvent(display, button, True, CurrentTime); }
+
+void XDriver::releaseButton(unsigned button) {
+  XTestFakeButtonEvent(display, button, False, CurrentTime);
+}
+
 void XDriver::resize(uint32_t width, uint32_t height) {
   XResizeWindow(display, window, width ? width : 1, height ? height : 1);
 }

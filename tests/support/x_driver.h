@@ -48,6 +48,10 @@ class XDriver {
   void movePointer(int x, int y);
   // The first button pressed and released where the pointer is.
   void click();
+  // A pointer button pressed or released where the pointer is: 1 left, 2
+  // middle, 3 right; a press of 4 or 5 is a notch of the wheel up or down.
+  void pressButton(unsigned button);
+  void releaseButton(unsigned button);
   // A real resize of the window to a client size of at least 1 x 1 (X has no
   // empty windows).
   void resize(uint32_t width, uint32_t height);

@@ -1,0 +1,19 @@
+#include "app/frame_pace.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int64_t NanosecondsPerSecond = 1'000'000'000;
+
+}  // namespace
+
+FramePace::FramePace(uint32_t framesPerSecond)
+    : spacing((NanosecondsPerSecond + framesPerSecond - 1) / framesPerSecond) {}
+
+sys::MonotonicTime FramePace::frameStart(sys::MonotonicTime now) {
+  const bool onSchedule = next && now < *next + spacing;
+  const sys::MonotonicTime scheduled = onSchedule ? *next : now;
+  next = scheduled + spacing;
+  return std::max(scheduled, now);
+}

@@ -1,8 +1,8 @@
-# bash completion for city-snapshot and city-export: their long options, and
-# file names of the right kind after an option whose value is a FILE.EXT.
-# Both come from the tool's own --help, which is made from its option table,
-# so an option added there completes with no change here. Installed once
-# under each command's name.
+# bash completion for opengl-sample, city-snapshot and city-export: their
+# long options, and file names of the right kind after an option whose value
+# is a FILE.EXT. Both come from the program's own --help, which is made from
+# its option table, so an option added there completes with no change here.
+# Installed once under each command's name.
 
 # "NAME VALUE" for each option the tool's --help lists, one a line: its tag
 # lines are indented, start with a dash and end at two spaces or the line's
@@ -57,4 +57,4 @@ _city_tool()
         mapfile -t COMPREPLY < <(compgen -W "${names[*]}" -- "$cur")
 }
 
-complete -F _city_tool city-snapshot city-export
+complete -F _city_tool opengl-sample city-snapshot city-export

@@ -16,6 +16,14 @@ const cli::OptionTable<DemoOptions>& demoOptionTable() {
                                       "time); the seed is printed as \"seed N\" on standard output"),
           {"--fullscreen", nullptr, "fill the whole desktop instead of an 800 x 600 window",
            [](DemoOptions& options, const Option&) { options.fullscreen = true; }},
+          {"--max-fps", "N",
+           "draw at most N frames a second, waiting before a frame that\n"
+           "would come sooner, so that the keys (which act once a frame)\n"
+           "move alike on every machine that keeps up (default 0: no\n"
+           "wait, as many frames as the GL draws)",
+           [](DemoOptions& options, const Option& option) {
+             options.maxFramesPerSecond = cli::parseUnsigned(option.name, option.value);
+           }},
           cli::helpEntry<DemoOptions>(),
           cli::versionEntry<DemoOptions>(),
       },
@@ -30,8 +38,9 @@ DemoOptions parseDemoOptions(int argc, const char* const* argv) {
 }
 
 std::string demoUsageText() {
-  return "usage: opengl-sample [--seed N] [--fullscreen]\n"
-         "Generates a city procedurally and lets you fly through it with the keyboard.\n" +
+  return "usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N]\n"
+         "Generates a city procedurally and lets you fly through it with the keyboard\n"
+         "and the mouse.\n" +
          cli::optionHelp(demoOptionTable()) +
          "Keys (by their place on a US keyboard, under any layout), while held:\n"
          "  W/S, A/D and R/F move the city along y, x and z;\n"
@@ -39,10 +48,15 @@ std::string demoUsageText() {
          "  F12 saves the next frame drawn, the one after the frame on screen, as\n"
          "  opengl-sample-SEED-N.png in the current folder and prints a city-snapshot\n"
          "  command that draws it again.\n"
+         "Esc closes the window, fullscreen too.\n"
+         "Mouse: a drag with the left button turns the view, the scene following the\n"
+         "  pointer: sideways about y (as I/K), up and down about x (as J/L), half a\n"
+         "  turn across the window; the wheel moves the city along z (as R/F), ten\n"
+         "  steps a notch, up bringing it nearer. Keys and mouse add up.\n"
          "Without --seed the seed is the clock's second (the Unix time), so two starts\n"
          "in the same second give the same city.\n"
-         "Exit codes: 1 the window was closed (or SIGINT, SIGTERM, SIGHUP or another\n"
-         "  signal that ends a program without a core came);\n"
+         "Exit codes: 1 the window was closed or Esc pressed (or SIGINT, SIGTERM,\n"
+         "  SIGHUP or another signal that ends a program without a core came);\n"
          "  2 it could not start, or the display went away (one line on standard\n"
          "  error says why).\n";
 }

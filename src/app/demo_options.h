@@ -1,6 +1,8 @@
 #pragma once
-// The demo's command line: opengl-sample [--seed N] [--fullscreen], plus
-// --help (-h) and --version. Read before any window or GL work.
+// The demo's command line: opengl-sample [--seed N] [--fullscreen]
+// [--max-fps N], plus --help (-h) and --version. Read before any window or
+// GL work.
+#include <cstdint>
 #include <string>
 
 #include "cli/arguments.h"
@@ -8,6 +10,8 @@
 
 struct DemoOptions : cli::CommonOptions {
   bool fullscreen = false;
+  // At most this many frames a second; 0: as many as the GL draws.
+  uint32_t maxFramesPerSecond = 0;
 };
 
 // Every option the demo takes: what it parses and what --help lists.

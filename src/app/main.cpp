@@ -2,17 +2,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "app/exit_report.h"
+#include "app/frame_pace.h"
 #include "app/screenshot.h"
 #include "app/shell.h"
 #include "app/stop_watchdog.h"
 #include "camera/camera.h"
-#include "camera/camera_keys.h"
-#include "camera/key_table.h"
 #include "city/city.h"
 #include "cli/arguments.h"
 #include "app/demo_options.h"
@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "render/generation_display.h"
 #include "render/renderer.h"
+#include "system/monotonic_clock.h"
 #include "system/standard_descriptors.h"
 #include "system/standard_output.h"
 
@@ -36,6 +37,14 @@ platform::WindowRequest mainWindowRequest(bool fullscreen) {
   request.stopSignalsClose = true;
   request.displayFailure = reportDisplayFailure;
   return request;
+}
+
+// The wait before each frame that --max-fps asks for; none without it.
+std::function<void()> frameWait(uint32_t maxFramesPerSecond) {
+  if (maxFramesPerSecond == 0) return nullptr;
+  return [pace = FramePace(maxFramesPerSecond)]() mutable {
+    sys::sleepUntil(pace.frameStart(sys::monotonicNow()));
+  };
 }
 
 // --help and --version: the text on standard output, which must take it.
@@ -64,7 +73,7 @@ int main(int argc, char** argv) {
     if (options.help) return printAndExit(demoUsageText());
     if (options.version) return printAndExit(cli::versionLine("opengl-sample") + "\n");
 
-    KeyTable keyTable;
+    InputState input;
     Camera camera;
     // Read by the exit report (a test diagnostic) and the screenshot key.
     uint64_t framesDrawn = 0;
@@ -78,7 +87,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<Renderer> renderer = makeRenderer(RendererKind::Immediate);
     failure = startRenderer(*window, *renderer);
     if (!failure.empty()) return reportFailure(failure);
-    showWindow(*window, keyTable);
+    showWindow(*window, input);
 
     // Generated in the shown window, which shows its progress. Seeded from
     // the clock's second unless a seed is given; printed either way, so the
@@ -97,18 +106,19 @@ int main(int argc, char** argv) {
     const std::unique_ptr<City> city = std::make_unique<City>(seed, display);
     renderer->cityMade(*city);
     returnFreedMemory();
-    runMainLoop(*window, keyTable,
+    runMainLoop(*window, input,
                 {[&] {
                    renderer->drawFrame(*city, camera);
                    screenshots.frameDrawn(camera, framesDrawn);
                    window->swapBuffers();
                    ++framesDrawn;
                  },
-                 [&] { applyCameraKeys(camera, keyTable); },
+                 [&] { moveCamera(camera, input, *window); },
                  [&] { screenshots.ask(); },
-                 [&] { watchdog.progressed(); }});
+                 [&] { watchdog.progressed(); },
+                 frameWait(options.maxFramesPerSecond)});
 
-    if (exitReportWanted()) printExitReport(keyTable, *window, framesDrawn);
+    if (exitReportWanted()) printExitReport(input.keys, *window, framesDrawn);
     renderer->shutdown();
     window->release();
     return ExitClosed;

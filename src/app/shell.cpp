@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "camera/camera_keys.h"
 #include "render/viewport.h"
 
 const char* const MainWindowTitle = "OpenGL Sample";
@@ -19,21 +20,29 @@ void setKey(KeyTable& keys, uint32_t code, uint8_t held) {
   if (code < KeyCodeCount) keys.flags[code] = held;
 }
 
+// Esc closes the window as its close button does, fullscreen too, where
+// there is none.
+bool closesTheWindow(const platform::Event& event) {
+  using platform::EventKind;
+  return event.kind == EventKind::Close ||
+         (event.kind == EventKind::KeyDown && event.keyCode == EscapeKey);
+}
+
 // Takes this pass's event, if there is one: a stop signal before anything
 // queued. Returns false when the quit has come.
-bool handleNextEvent(platform::Window& window, KeyTable& keys, const FrameSteps& steps,
+bool handleNextEvent(platform::Window& window, InputState& input, const FrameSteps& steps,
                      bool& closed) {
   using platform::EventKind;
   if (!closed && window.stopRequested()) {
-    windowProc(window, keys, {EventKind::Close, 0});
+    windowProc(window, input, {EventKind::Close, 0});
     closed = true;
     return true;
   }
   if (!window.hasEvent()) return true;
   const platform::Event event = window.takeEvent();
   if (event.kind == EventKind::Quit) return false;
-  windowProc(window, keys, event);
-  if (event.kind == EventKind::Close) closed = true;
+  windowProc(window, input, event);
+  if (closesTheWindow(event)) closed = true;
   const bool screenshot = event.kind == EventKind::KeyDown && event.keyCode == ScreenshotKey;
   if (screenshot && !closed && steps.askScreenshot) steps.askScreenshot();
   return true;
@@ -41,14 +50,15 @@ bool handleNextEvent(platform::Window& window, KeyTable& keys, const FrameSteps&
 
 }  // namespace
 
-int32_t windowProc(platform::Window& window, KeyTable& keys, const platform::Event& event) {
+int32_t windowProc(platform::Window& window, InputState& input, const platform::Event& event) {
   using platform::EventKind;
+  if (closesTheWindow(event)) {
+    // As on Win32, destroying the window delivers its Destroy at once.
+    window.destroy();
+    windowProc(window, input, {EventKind::Destroy, 0});
+    return Handled;
+  }
   switch (event.kind) {
-    case EventKind::Close:
-      // As on Win32, destroying the window delivers its Destroy at once.
-      window.destroy();
-      windowProc(window, keys, {EventKind::Destroy, 0});
-      return Handled;
     case EventKind::Destroy:
       window.postQuit();
       return Handled;
@@ -56,24 +66,41 @@ int32_t windowProc(platform::Window& window, KeyTable& keys, const platform::Eve
       resizeViewport(window.drawableSize());
       return Handled;
     case EventKind::KeyDown:
-      setKey(keys, event.keyCode, 1);
+      setKey(input.keys, event.keyCode, 1);
       return Handled;
     case EventKind::KeyUp:
-      setKey(keys, event.keyCode, 0);
+      setKey(input.keys, event.keyCode, 0);
+      return Handled;
+    case EventKind::PointerMotion:
+      if ((event.buttons & platform::LeftButton) == 0) return window.defaultHandling(event);
+      input.pointer.dragX += event.moveX;
+      input.pointer.dragY += event.moveY;
+      return Handled;
+    case EventKind::Wheel:
+      input.pointer.wheelNotches += event.wheelNotches;
       return Handled;
     default:
       return window.defaultHandling(event);
   }
 }
 
-void showWindow(platform::Window& window, KeyTable& keys) {
-  window.show();
-  windowProc(window, keys, {platform::EventKind::Size, 0});
+void moveCamera(Camera& camera, InputState& input, platform::Window& window) {
+  applyCameraKeys(camera, input.keys);
+  if (!input.pointer.any()) return;
+  const platform::DrawableSize size = window.drawableSize();
+  applyCameraPointer(camera, input.pointer, size.width, size.height);
 }
 
-void runMainLoop(platform::Window& window, KeyTable& keys, const FrameSteps& steps) {
+void showWindow(platform::Window& window, InputState& input) {
+  window.show();
+  windowProc(window, input, {platform::EventKind::Size, 0});
+}
+
+void runMainLoop(platform::Window& window, InputState& input, const FrameSteps& steps) {
   bool closed = false;
-  while (handleNextEvent(window, keys, steps, closed)) {
+  for (;;) {
+    if (!closed && steps.awaitFrame) steps.awaitFrame();
+    if (!handleNextEvent(window, input, steps, closed)) return;
     if (!closed) {
       steps.drawFrame();
       steps.applyCameraKeys();

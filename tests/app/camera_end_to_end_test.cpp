@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "support/centre_marker.h"
 #include "support/demo_under_xvfb.h"
 
 namespace {
@@ -35,33 +36,8 @@ constexpr double Travel = 24.0;
 
 void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(PollMilliseconds)); }
 
-bool isSky(const WindowPicture& picture, int x, int y) {
-  static const test_support::Rgb sky = test_support::skyColour();
-  return test_support::near(test_support::colourAt(picture, x, y), sky, test_support::FlatTolerance);
-}
-
-struct Point {
-  double x, y;
-};
-
-// The 5 x 5 square of one colour, not sky, with sky all round it.
-std::optional<Point> centrePoint(const WindowPicture& picture) {
-  constexpr int Size = 5;
-  for (int y = 1; y + Size < picture.height; ++y) {
-    for (int x = 1; x + Size < picture.width; ++x) {
-      if (isSky(picture, x, y) || !isSky(picture, x - 1, y) || !isSky(picture, x, y - 1)) continue;
-      bool square = true;
-      for (int j = -1; j <= Size && square; ++j) {
-        for (int i = -1; i <= Size && square; ++i) {
-          const bool ring = i < 0 || j < 0 || i == Size || j == Size;
-          square = ring ? isSky(picture, x + i, y + j) : picture.at(x + i, y + j) == picture.at(x, y);
-        }
-      }
-      if (square) return Point{x + Size / 2.0, y + Size / 2.0};
-    }
-  }
-  return std::nullopt;
-}
+using Point = test_support::MarkerPoint;
+using test_support::centreMarker;
 
 class CameraOnXvfb : public ::testing::Test {
  protected:
@@ -77,7 +53,7 @@ class CameraOnXvfb : public ::testing::Test {
       return std::nullopt;
     }
     std::optional<Point> point;
-    test_support::pollUntil([&] { return (point = centrePoint(capture())).has_value(); },
+    test_support::pollUntil([&] { return (point = centreMarker(capture())).has_value(); },
                             test_support::FlightLimit);
     return point;
   }
@@ -108,7 +84,7 @@ class CameraOnXvfb : public ::testing::Test {
     driver.sync();
     for (int poll = 0; poll < KeyHeldPolls; ++poll) {
       pause();
-      const std::optional<Point> at = centrePoint(capture());
+      const std::optional<Point> at = centreMarker(capture());
       if (!at || std::hypot(at->x - from.x, at->y - from.y) >= Travel) break;
     }
     driver.releaseKey(key);
@@ -144,7 +120,7 @@ TEST_F(CameraOnXvfb, HeldKeysMoveTheSceneAndReleasingStopsIt) {
     SCOPED_TRACE(c.key);
     holdUntilMoved(c.keysym, from);
     const WindowPicture still = settled();
-    const std::optional<Point> stopped = centrePoint(still);
+    const std::optional<Point> stopped = centreMarker(still);
     ASSERT_TRUE(stopped) << "centre point lost";
     const double dx = stopped->x - from.x;
     const double dy = stopped->y - from.y;

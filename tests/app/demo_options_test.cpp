@@ -22,6 +22,7 @@ TEST(DemoOptions, NoArgumentsIsTheClockSeedInAWindow) {
   const DemoOptions options = parse({});
   EXPECT_FALSE(options.seed.has_value());
   EXPECT_FALSE(options.fullscreen || options.help || options.version);
+  EXPECT_EQ(options.maxFramesPerSecond, 0u);
 }
 
 TEST(DemoOptions, ReadsEveryOption) {
@@ -32,6 +33,9 @@ TEST(DemoOptions, ReadsEveryOption) {
   EXPECT_TRUE(parse({"-h"}).help);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_EQ(parse({"--max-fps", "60"}).maxFramesPerSecond, 60u);
+  EXPECT_EQ(parse({"--max-fps=0", "--fullscreen"}).maxFramesPerSecond, 0u);
+  EXPECT_EQ(parse({"--max-fps", "4294967295"}).maxFramesPerSecond, 4294967295u);
 }
 
 // Once, every option but --help, --version and --seed meant --fullscreen.
@@ -63,14 +67,18 @@ TEST(DemoOptions, AnythingElseIsOneLineNamingTheOption) {
       {{"--size", "8x8"}, "unknown option --size (see --help)"},
       {{"city"}, "'city' is not an option (options start with --)"},
       {{"--fullscreen", "--fullscreen"}, "--fullscreen: given more than once"},
+      {{"--max-fps", "30.5"}, "--max-fps: '30.5' is not a whole number from 0 to 4294967295"},
+      {{"--max-fps", "-1"}, "--max-fps: '-1' is not a whole number from 0 to 4294967295"},
+      {{"--max-fps"}, "--max-fps: a value must follow"},
   };
   for (const Case& c : cases) EXPECT_EQ(usageMessage(c.words), c.message) << c.words[0];
 }
 
 TEST(DemoOptions, UsageNamesEveryOptionAndTheExitCodes) {
   const std::string usage = demoUsageText();
-  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen]\n", 0), 0u);
-  for (const char* word : {"--seed N", "--fullscreen", "-h, --help", "--version", "Exit codes: 1",
+  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N]\n", 0), 0u);
+  for (const char* word : {"--seed N", "--fullscreen", "--max-fps N", "-h, --help", "--version",
+                           "Esc closes", "Mouse: a drag", "the wheel", "Exit codes: 1",
                            "2 it could not start"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

@@ -1,7 +1,8 @@
 // The real binary in a real X window under its own Xvfb: the window
-// appears with its title, closing it or SIGTERM / SIGINT end the run with
-// exit code 1, and every start-up failure ends it with exit code 2 and one
+// appears with its title, closing it, Esc or SIGTERM / SIGINT end the run
+// with exit code 1, and every start-up failure ends it with exit code 2 and one
 // line on stderr naming the cause.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -46,6 +47,22 @@ TEST_F(DemoOnXvfb, SigtermAndSigintEndTheRunLikeClosing) {
     x.demo().sendSignal(signal);
     EXPECT_TRUE(x.endsWith(ExitClosed));
   }
+}
+
+// Fullscreen there is no close button: Esc is the way out, as it is in a
+// window (there, tested after a drag: screenshot_end_to_end_test.cpp).
+TEST_F(DemoOnXvfb, EscEndsAFullscreenRunWithCodeOne) {
+  DemoLaunch launch;
+  launch.arguments = {"--fullscreen"};
+  x.start(launch);
+  ASSERT_TRUE(x.waitForWindow());
+  x.driver().focusWindow();
+  const uint8_t esc = x.driver().keycodeOf(XK_Escape);
+  x.driver().pressKey(esc);
+  x.driver().releaseKey(esc);
+  x.driver().sync();
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardError(), "");
 }
 
 // Each failure: exit code 2, exactly one line, and the line names the cause.

@@ -50,7 +50,7 @@ class LoopOrder : public ::testing::Test {
   }
 
   SignalledWindow window;
-  KeyTable keys;
+  InputState input;
   int draws = 0;
   std::function<void()> onDraw;
 };
@@ -63,7 +63,7 @@ TEST_F(LoopOrder, AStopSignalIsTakenAheadOfTheQueuedInputAndOnlyOnce) {
   window.keyDown(KeyA);
   // The signal comes while the second frame is drawn: nine events wait.
   onDraw = [this] { window.stopped = draws == 2; };
-  runMainLoop(window, keys, recordingSteps());
+  runMainLoop(window, input, recordingSteps());
 
   EXPECT_EQ(draws, 2);
   EXPECT_EQ(count("destroy"), 1u);
@@ -71,8 +71,8 @@ TEST_F(LoopOrder, AStopSignalIsTakenAheadOfTheQueuedInputAndOnlyOnce) {
   // The events behind the signal were still handled, without a frame.
   EXPECT_EQ(callsAfter("postQuit"), std::vector<std::string>{});
   EXPECT_TRUE(window.queue.empty());
-  EXPECT_EQ(keys.flags[KeyW], 0);
-  EXPECT_EQ(keys.flags[KeyA], 1);
+  EXPECT_EQ(input.keys.flags[KeyW], 0);
+  EXPECT_EQ(input.keys.flags[KeyA], 1);
 }
 
 // The stop watchdog hears of every pass, those that only take the events
@@ -83,7 +83,7 @@ TEST_F(LoopOrder, EveryPassEndsWithPassEndedDrawnOrNot) {
   FrameSteps steps = recordingSteps();
   int passes = 0;
   steps.passEnded = [&] { ++passes; };
-  runMainLoop(window, keys, steps);
+  runMainLoop(window, input, steps);
 
   // Two drawn, the stop's, and one for each of the two events behind it;
   // the quit's pass ends the loop.
@@ -97,7 +97,7 @@ TEST_F(LoopOrder, TheScreenshotKeyAsksOnItsKeyDownAndItsPassDrawsAsAnyOther) {
   window.keyDown(KeyW);
   window.keyDown(ScreenshotKey);
   window.push(EventKind::Close);
-  runMainLoop(window, keys, recordingSteps());
+  runMainLoop(window, input, recordingSteps());
 
   EXPECT_EQ(window.calls,
             (std::vector<std::string>{"ask", "draw", "move", "draw", "move", "draw", "move", "ask",
@@ -109,10 +109,10 @@ TEST_F(LoopOrder, WithoutAScreenshotStepTheKeyIsAnOrdinaryKey) {
   window.push(EventKind::Close);
   FrameSteps steps = recordingSteps();
   steps.askScreenshot = nullptr;
-  runMainLoop(window, keys, steps);
+  runMainLoop(window, input, steps);
 
   EXPECT_EQ(window.calls, (std::vector<std::string>{"draw", "move", "destroy", "postQuit"}));
-  EXPECT_EQ(keys.flags[ScreenshotKey], 1);
+  EXPECT_EQ(input.keys.flags[ScreenshotKey], 1);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Usage: completion.sh COMPLETIONS MANUALS BIN SCRATCH
 # The installed bash completion, sourced into a plain bash and called as bash
-# calls it, with COMP_WORDS set and the installed tools (BIN) on PATH: it
-# offers each tool's long options (those of its manual page), files of the
-# tool's kind (in any letter case) after --out, also written --out=, nothing
-# after any other option that takes a value and the options again after a
-# flag, as each tool's --help (its option table) has them.
+# calls it, with COMP_WORDS set and the installed programs (BIN) on PATH: it
+# offers each program's long options (those of its manual page), files of
+# the tool's kind (in any letter case) after --out, also written --out=,
+# nothing after any other option that takes a value and the options again
+# after a flag, as each program's --help (its option table) has them.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 completions=$1 manuals=$2 bin=$3 scratch=$4
@@ -30,12 +30,15 @@ complete_words() {
 
 snapshot_options=$(man_options "$manuals/man1/city-snapshot.1.gz" | grep -- '^--')
 export_options=$(man_options "$manuals/man1/city-export.1.gz" | grep -- '^--')
+demo_options=$(man_options "$manuals/man6/opengl-sample.6.gz" | grep -- '^--')
 
 # words (the last one is being completed) | what is offered
 cases=(
   "city-snapshot --|$snapshot_options"
   "city-snapshot |$snapshot_options"
   "city-export --|$export_options"
+  "opengl-sample --|$demo_options"
+  "opengl-sample --seed 3 --f|--fullscreen"
   "city-snapshot --out |a.png B.PNG folder"
   "city-snapshot --out =|a.png B.PNG folder"
   "city-snapshot --out = a|a.png"
@@ -46,10 +49,11 @@ cases=(
   "city-snapshot --keys |"
   "city-snapshot notes|"
 )
-# After each option of a tool's --help but --out: nothing where it takes a
-# value, its options again after a flag.
-for tool in city-snapshot city-export; do
-  options=$(man_options "$manuals/man1/$tool.1.gz" | grep -- '^--')
+# After each option of a program's --help but --out: nothing where it takes
+# a value, its options again after a flag.
+for page in man1/city-snapshot.1 man1/city-export.1 man6/opengl-sample.6; do
+  tool=$(basename "$page" | sed 's/\.[0-9]$//')
+  options=$(man_options "$manuals/$page.gz" | grep -- '^--')
   while read -r tag; do
     name=${tag##*, } value=
     [[ $name == *" "* ]] && value=${name#* } name=${name%% *}

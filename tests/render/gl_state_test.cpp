@@ -195,11 +195,11 @@ namespace {
 TEST(Viewport, SizeEventsAndShowingSetItToTheWholeDrawable) {
   test_support::GlContext context;
   test_support::ScriptedWindow window;
-  KeyTable keys;
+  InputState input;
   const platform::DrawableSize sizes[] = {{800, 600}, {640, 0}, {1, 1}, {1280, 720}};
   for (const platform::DrawableSize& size : sizes) {
     window.size = size;
-    EXPECT_EQ(windowProc(window, keys, {platform::EventKind::Size, 0}), 1);
+    EXPECT_EQ(windowProc(window, input, {platform::EventKind::Size, 0}), 1);
     GLint viewport[4] = {-1, -1, -1, -1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[0], 0);
@@ -208,7 +208,7 @@ TEST(Viewport, SizeEventsAndShowingSetItToTheWholeDrawable) {
     EXPECT_EQ(viewport[3], size.height);
   }
   window.size = {320, 200};
-  showWindow(window, keys);
+  showWindow(window, input);
   EXPECT_EQ(window.calls, std::vector<std::string>{"show"});
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);

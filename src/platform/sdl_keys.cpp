@@ -99,13 +99,12 @@ Event translateButton(const SDL_MouseButtonEvent& press) {
   return {};
 }
 
-// Motion with none of these buttons held never reaches the queue (see
-// sdl_lost_events.cpp).
+// Motion with none of these buttons held reaches the queue only where bare
+// motion was asked for (see sdl_lost_events.cpp).
 Event translateMotion(const SDL_MouseMotionEvent& motion) {
   Event event{EventKind::PointerMotion};
   for (const Button& entry : Buttons)
     if ((motion.state & entry.sdlMask) != 0) event.buttons |= entry.button;
-  if (event.buttons == 0) return {};
   event.moveX = motion.xrel;
   event.moveY = motion.yrel;
   return event;

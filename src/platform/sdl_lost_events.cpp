@@ -13,21 +13,23 @@ struct OfferedKey {
 std::atomic<uint32_t> lastOffered{0};
 OfferedKey offeredKeys[SDL_NUM_SCANCODES];
 std::atomic<uint32_t> lastCloseOffered{0};
+std::atomic<bool> bareMotionOffered{false};
 
 // The buttons whose drags the window reports.
 constexpr uint32_t ReportedButtons = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK;
 
 // Events that would otherwise queue up ahead of key events, one handled
 // per pass, though the Win32 queue coalesces them or the shell never uses
-// them: pointer motion with no button held, exposure, moves, the resize
-// notice that duplicates SIZE_CHANGED, and the auto-repeats of a held key
-// (its flag is already set), so that a key-up never waits behind them.
+// them: pointer motion with no button held (unless asked for), exposure,
+// moves, the resize notice that duplicates SIZE_CHANGED, and the
+// auto-repeats of a held key (its flag is already set), so that a key-up
+// never waits behind them.
 bool isUnused(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
       return event.key.repeat != 0;
     case SDL_MOUSEMOTION:
-      return (event.motion.state & ReportedButtons) == 0;
+      return !bareMotionOffered && (event.motion.state & ReportedButtons) == 0;
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
       return true;
@@ -65,7 +67,10 @@ int offerEvent(void*, SDL_Event* event) {
 
 }  // namespace
 
-void numberOfferedEvents() { SDL_SetEventFilter(offerEvent, nullptr); }
+void numberOfferedEvents(bool bareMotion) {
+  bareMotionOffered = bareMotion;
+  SDL_SetEventFilter(offerEvent, nullptr);
+}
 
 void LostEvents::makeUpAfterTheLastOffered() { makeUpBefore(lastOffered + 1); }
 

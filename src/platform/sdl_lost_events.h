@@ -16,8 +16,9 @@
 namespace platform {
 
 // Sets SDL's event filter, which numbers what it offers the queue and keeps
-// out the events the shell never uses.
-void numberOfferedEvents();
+// out the events the shell never uses: motion with no button held among
+// them, unless `bareMotion`.
+void numberOfferedEvents(bool bareMotion);
 
 // The events taken from SDL's queue, and what the gaps between them did.
 class LostEvents {

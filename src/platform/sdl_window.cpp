@@ -63,7 +63,7 @@ std::string startVideo(const WindowRequest& request) {
       return invisible;
     }
   }
-  numberOfferedEvents();
+  numberOfferedEvents(request.reportBareMotion);
   quitEventType();
   return {};
 }

@@ -36,12 +36,13 @@ class TemplateWindow final : public Window {
   // Takes exactly one event, waiting for one if none is there. Keys arrive
   // as Win32 virtual-key codes (see sdl_keys.cpp for the table); a key
   // pressed with Alt arrives as Other. The pointer: ButtonDown and ButtonUp
-  // with the one button in `buttons`; PointerMotion only while a button is
-  // held, with the buttons held and the move in the window's pixels (right
-  // and down positive), the motions already queued behind it summed into
-  // it; Wheel with whole notches, up positive. If the platform's queue can
-  // drop events, make up a KeyUp for each key the dropped ones left
-  // released and a Close if they held one (see sdl_lost_events.h).
+  // with the one button in `buttons`; PointerMotion while a button is held
+  // (always, where request.reportBareMotion asks for it), with the buttons
+  // held and the move in the drawable's pixels (right and down positive),
+  // the motions already queued behind it summed into it; Wheel with whole
+  // notches, up positive. If the platform's queue can drop events, make up
+  // a KeyUp for each key the dropped ones left released and a Close if they
+  // held one (see sdl_lost_events.h).
   Event takeEvent() override { return {}; }
 
   // Queues Quit behind the events already waiting; if the queue is full,

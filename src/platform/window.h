@@ -20,9 +20,9 @@ enum class EventKind : uint8_t {
   Destroy,  // the window has just been destroyed
   Quit,     // posted by postQuit(): the last event of the run
   // The pointer moved over the window while a button was held (bare motion
-  // is not reported: nothing uses it, and it would take a pass of the loop
-  // each time): moveX and moveY, buttons the ones held. Motions queued one
-  // behind the other arrive as one, their moves summed.
+  // only where the request asks for it, as it takes a pass of the loop):
+  // moveX and moveY, buttons the ones held. Motions queued one behind the
+  // other arrive as one, their moves summed.
   PointerMotion,
   ButtonDown,  // buttons holds the one button pressed
   ButtonUp,    // buttons holds the one button released
@@ -94,6 +94,9 @@ struct WindowRequest {
   bool stopSignalsClose = true;
   // None: the platform's own reaction (Xlib prints its lines and exits).
   DisplayFailureHandler displayFailure = nullptr;
+  // Report motion with no button held too, as PointerMotion with no
+  // buttons: for a program that shows a hidden pointer again when it moves.
+  bool reportBareMotion = false;
 };
 
 class Window {

@@ -359,6 +359,33 @@ TEST(OffscreenWindow, WithoutStopSignalsCloseTheSignalsKeepTheirActions) {
   EXPECT_FALSE(window->stopRequested());
 }
 
+// Asked for, bare motion comes too, with no buttons, a run of it as one
+// event; a drag still parts it.
+TEST(OffscreenWindow, BareMotionComesWhereAskedFor) {
+  platform::WindowRequest request{"bare motion", 64, 64, platform::WindowMode::Offscreen, {}};
+  request.reportBareMotion = true;
+  std::string failure;
+  const std::unique_ptr<platform::Window> window = platform::createWindow(request, failure);
+  ASSERT_NE(window, nullptr) << failure;
+  while (window->hasEvent()) window->takeEvent();
+  for (int i = 0; i < 10; ++i) {
+    SDL_Event bare = motionEvent(0, 2, 1);
+    ASSERT_GE(SDL_PushEvent(&bare), 0) << SDL_GetError();
+  }
+  SDL_Event drag = motionEvent(SDL_BUTTON_LMASK, 5, 5);
+  ASSERT_GE(SDL_PushEvent(&drag), 0) << SDL_GetError();
+  ASSERT_TRUE(window->hasEvent());
+  platform::Event event = window->takeEvent();
+  EXPECT_EQ(event.kind, EventKind::PointerMotion);
+  EXPECT_EQ(event.buttons, 0u);
+  EXPECT_EQ(event.moveX, 20);
+  EXPECT_EQ(event.moveY, 10);
+  event = window->takeEvent();
+  EXPECT_EQ(event.buttons, platform::LeftButton);
+  EXPECT_EQ(event.moveX, 5);
+  EXPECT_FALSE(window->hasEvent());
+}
+
 // The backend's SDL window is the one its GL context is current on.
 TEST(OffscreenWindow, DestroyHidesTheWindowAndKeepsTheContextUsable) {
   test_support::GlContext context;

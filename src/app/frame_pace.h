@@ -5,6 +5,7 @@
 // by a whole interval or more (a slow frame, the machine busy, the process
 // stopped) starts a new schedule instead of a burst of frames to catch up.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "system/monotonic_clock.h"
@@ -27,3 +28,8 @@ class FramePace {
   // Where the schedule puts the next frame; none before the first.
   std::optional<sys::MonotonicTime> next;
 };
+
+// The main loop's wait before each frame (FrameSteps::awaitFrame) for at
+// most N frames a second, on the monotonic clock; none for 0, so the loop
+// never waits.
+std::function<void()> frameWait(uint32_t maxFramesPerSecond);

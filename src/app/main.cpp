@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,7 +19,6 @@
 #include "platform/window.h"
 #include "render/generation_display.h"
 #include "render/renderer.h"
-#include "system/monotonic_clock.h"
 #include "system/standard_descriptors.h"
 #include "system/standard_output.h"
 
@@ -37,14 +35,6 @@ platform::WindowRequest mainWindowRequest(bool fullscreen) {
   request.stopSignalsClose = true;
   request.displayFailure = reportDisplayFailure;
   return request;
-}
-
-// The wait before each frame that --max-fps asks for; none without it.
-std::function<void()> frameWait(uint32_t maxFramesPerSecond) {
-  if (maxFramesPerSecond == 0) return nullptr;
-  return [pace = FramePace(maxFramesPerSecond)]() mutable {
-    sys::sleepUntil(pace.frameStart(sys::monotonicNow()));
-  };
 }
 
 // --help and --version: the text on standard output, which must take it.

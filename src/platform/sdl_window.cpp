@@ -119,6 +119,7 @@ class SdlWindow final : public Window {
   void destroy() override;
   // SDL has nothing of its own to do with an event the shell leaves alone.
   int32_t defaultHandling(const Event&) override { return 0; }
+  void hidePointerUntilInput() override;
   std::string createGlContext() override;
   void* procAddress(const char* name) override;
   DrawableSize drawableSize() override;
@@ -129,6 +130,8 @@ class SdlWindow final : public Window {
   void pushQuit();
   void addQueuedMotions(Event& motion);
   void inDrawablePixels(Event& motion);
+  void showPointerIfMoved();
+  void showPointer();
 
   SDL_Window* window = nullptr;
   // Looked at before SDL reads, dispatches or draws on a Wayland display.
@@ -147,6 +150,10 @@ class SdlWindow final : public Window {
   // The fractions of a pixel the pointer's last moves left over.
   double carriedX = 0.0;
   double carriedY = 0.0;
+  // Hidden by hidePointerUntilInput, with the pointer where it was then.
+  bool pointerHidden = false;
+  int hiddenAtX = 0;
+  int hiddenAtY = 0;
 };
 
 
@@ -190,6 +197,7 @@ void SdlWindow::fitOuterSize(const FrameExtents& frame) {
 // SDL's queue is read one event at a time from its head, never counted:
 // counting walks the whole queue, every pass, however long it has grown.
 bool SdlWindow::hasEvent() {
+  showPointerIfMoved();
   if (lost.anyMadeUp() || next) return true;
   if (quitPending) pushQuit();
   connection.check();
@@ -220,6 +228,8 @@ Event SdlWindow::takeEvent() {
     addQueuedMotions(translated);
     inDrawablePixels(translated);
   }
+  const bool pressed = translated.kind == EventKind::KeyDown || translated.kind == EventKind::ButtonDown;
+  if (pressed) showPointer();
   return translated;
 }
 
@@ -253,6 +263,28 @@ void SdlWindow::addQueuedMotions(Event& motion) {
     motion.moveY += more.moveY;
     lost.noteTaken(head, more);
   }
+}
+
+// The motion events themselves never reach the queue (sdl_lost_events.cpp),
+// but SDL keeps the pointer's position from them all the same.
+void SdlWindow::hidePointerUntilInput() {
+  if (isDestroyed) return;
+  SDL_GetMouseState(&hiddenAtX, &hiddenAtY);
+  SDL_ShowCursor(SDL_DISABLE);
+  pointerHidden = true;
+}
+
+void SdlWindow::showPointerIfMoved() {
+  if (!pointerHidden) return;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  if (x != hiddenAtX || y != hiddenAtY) showPointer();
+}
+
+void SdlWindow::showPointer() {
+  if (!pointerHidden) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  pointerHidden = false;
 }
 
 void SdlWindow::postQuit() {

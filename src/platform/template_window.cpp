@@ -60,6 +60,9 @@ class TemplateWindow final : public Window {
   // Whatever the platform does with an event the shell leaves alone.
   int32_t defaultHandling(const Event&) override { return 0; }
 
+  // Hides the pointer; the next key pressed or pointer move shows it again.
+  void hidePointerUntilInput() override {}
+
   // Creates the GL context on the drawable and makes it current. Returns
   // "" or one line saying why there is none.
   std::string createGlContext() override { return "the template backend has no GL"; }

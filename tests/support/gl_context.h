@@ -37,6 +37,7 @@ class CountingWindow : public platform::Window {
   bool stopRequested() override { return window.stopRequested(); }
   void destroy() override { window.destroy(); }
   int32_t defaultHandling(const platform::Event& e) override { return window.defaultHandling(e); }
+  void hidePointerUntilInput() override { window.hidePointerUntilInput(); }
   std::string createGlContext() override { return window.createGlContext(); }
   void* procAddress(const char* name) override { return window.procAddress(name); }
   platform::DrawableSize drawableSize() override { return window.drawableSize(); }

@@ -20,6 +20,7 @@ class NeutralWindow : public platform::Window {
   bool stopRequested() override { return false; }
   void destroy() override {}
   int32_t defaultHandling(const platform::Event&) override { return 0; }
+  void hidePointerUntilInput() override {}
   std::string createGlContext() override { return "this window has no GL drawable"; }
   void* procAddress(const char*) override { return nullptr; }
   platform::DrawableSize drawableSize() override { return {}; }

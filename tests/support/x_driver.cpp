@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -94,6 +95,20 @@ void XDriver::releaseKey(uint8_t keycode) { XTestFakeKeyEvent(display, keycode, 
 
 void XDriver::movePointer(int x, int y) {
   XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+}
+
+bool XDriver::pointerShows() {
+  int event = 0, error = 0;
+  if (!XFixesQueryExtension(display, &event, &error))
+    throw std::runtime_error("the X server has no XFixes extension");
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (!image) throw std::runtime_error("the X server gave no cursor image");
+  bool shows = false;
+  const size_t pixels = static_cast<size_t>(image->width) * image->height;
+  // ARGB in the low 32 bits of each unsigned long.
+  for (size_t i = 0; i < pixels && !shows; ++i) shows = ((image->pixels[i] >> 24) & 0xFF) != 0;
+  XFree(image);
+  return shows;
 }
 
 void XDriver::click() {

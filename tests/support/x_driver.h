@@ -78,6 +78,10 @@ class XDriver {
   void clientSize(int& width, int& height);
   // Whether the window is on screen now, as the server has it.
   bool viewable();
+  // Whether the pointer shows where it is now: its cursor image (XFixes)
+  // has a pixel that is not wholly transparent. Throws std::runtime_error
+  // if the server has no XFixes.
+  bool pointerShows();
   // The X id of the window driven, for X's command-line tools (xprop -id).
   unsigned long windowId() const { return window; }
   // The whole client area as it is on the screen now; empty when the window

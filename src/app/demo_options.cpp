@@ -24,6 +24,10 @@ const cli::OptionTable<DemoOptions>& demoOptionTable() {
            [](DemoOptions& options, const Option& option) {
              options.maxFramesPerSecond = cli::parseUnsigned(option.name, option.value);
            }},
+          {"--autopilot", nullptr,
+           "start in flight: the city flies itself (Space stops and\n"
+           "starts it)",
+           [](DemoOptions& options, const Option&) { options.autopilot = true; }},
           cli::helpEntry<DemoOptions>(),
           cli::versionEntry<DemoOptions>(),
       },
@@ -38,13 +42,17 @@ DemoOptions parseDemoOptions(int argc, const char* const* argv) {
 }
 
 std::string demoUsageText() {
-  return "usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N]\n"
+  return "usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N] [--autopilot]\n"
          "Generates a city procedurally and lets you fly through it with the keyboard\n"
          "and the mouse.\n" +
          cli::optionHelp(demoOptionTable()) +
          "Keys (by their place on a US keyboard, under any layout), while held:\n"
          "  W/S, A/D and R/F move the city along y, x and z;\n"
          "  I/K, J/L and U/O turn the view about y, x and z;\n"
+         "  Space starts the flight through the streets, and stops it; a move or turn\n"
+         "  key, or a drag, takes the camera over, and Space gives it back: the flight\n"
+         "  resumes where it stopped. In fullscreen the pointer hides while the city\n"
+         "  flies; a key or a move of the pointer shows it again.\n"
          "  F12 saves the next frame drawn, the one after the frame on screen, as\n"
          "  opengl-sample-SEED-N.png in the current folder and prints a city-snapshot\n"
          "  command that draws it again.\n"

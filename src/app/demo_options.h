@@ -1,7 +1,7 @@
 #pragma once
 // The demo's command line: opengl-sample [--seed N] [--fullscreen]
-// [--max-fps N], plus --help (-h) and --version. Read before any window or
-// GL work.
+// [--max-fps N] [--autopilot], plus --help (-h) and --version. Read before
+// any window or GL work.
 #include <cstdint>
 #include <string>
 
@@ -12,6 +12,8 @@ struct DemoOptions : cli::CommonOptions {
   bool fullscreen = false;
   // At most this many frames a second; 0: as many as the GL draws.
   uint32_t maxFramesPerSecond = 0;
+  // The city flies itself from the start (app/autopilot.h).
+  bool autopilot = false;
 };
 
 // Every option the demo takes: what it parses and what --help lists.

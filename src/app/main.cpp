@@ -1,4 +1,5 @@
 // The demo: one window, the city generated in it, then the flight.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -6,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "app/autopilot.h"
 #include "app/exit_report.h"
 #include "app/frame_pace.h"
 #include "app/screenshot.h"
@@ -19,6 +21,7 @@
 #include "platform/window.h"
 #include "render/generation_display.h"
 #include "render/renderer.h"
+#include "system/monotonic_clock.h"
 #include "system/standard_descriptors.h"
 #include "system/standard_output.h"
 
@@ -36,6 +39,10 @@ platform::WindowRequest mainWindowRequest(bool fullscreen) {
   request.displayFailure = reportDisplayFailure;
   return request;
 }
+
+// The loop's clock (the one --max-fps paces by), in seconds: the autopilot
+// flies by it.
+double monotonicSeconds() { return std::chrono::duration<double>(sys::monotonicNow()).count(); }
 
 // --help and --version: the text on standard output, which must take it.
 int32_t printAndExit(const std::string& text) {
@@ -96,14 +103,24 @@ int main(int argc, char** argv) {
     const std::unique_ptr<City> city = std::make_unique<City>(seed, display);
     renderer->cityMade(*city);
     returnFreedMemory();
+    // Its flight starts with the loop, from the start view the first frame
+    // shows. In fullscreen the city flying itself is all there is to see.
+    Autopilot autopilot(*city, options.autopilot, monotonicSeconds());
+    if (autopilot.flying() && options.fullscreen) window->hidePointerUntilInput();
     runMainLoop(*window, input,
                 {[&] {
                    renderer->drawFrame(*city, camera);
-                   screenshots.frameDrawn(camera, framesDrawn);
+                   screenshots.frameDrawn(camera, framesDrawn, autopilot.cameraFlightTime());
                    window->swapBuffers();
                    ++framesDrawn;
                  },
-                 [&] { moveCamera(camera, input, *window); },
+                 [&] {
+                   // A drag or the wheel takes the camera over as a key does.
+                   const Autopilot::Step step =
+                       autopilot.step(camera, input.keys, input.pointer.any(), monotonicSeconds());
+                   if (step.flightStarted && options.fullscreen) window->hidePointerUntilInput();
+                   if (!step.pilotHasCamera) moveCamera(camera, input, *window);
+                 },
                  [&] { screenshots.ask(); },
                  [&] { watchdog.progressed(); },
                  frameWait(options.maxFramesPerSecond)});

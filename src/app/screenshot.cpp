@@ -72,12 +72,17 @@ std::string shellWord(const std::string& text) {
   return quoted + "'";
 }
 
-// Nine significant digits tell every float apart.
-std::string exactly(float value) {
+// Nine significant digits tell every float apart, seventeen every double.
+constexpr int FloatDigits = 9;
+constexpr int DoubleDigits = 17;
+
+std::string exactly(double value, int digits) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
   return text;
 }
+
+std::string exactly(float value) { return exactly(static_cast<double>(value), FloatDigits); }
 
 std::string triple(float x, float y, float z) {
   return exactly(x) + "," + exactly(y) + "," + exactly(z);
@@ -126,10 +131,14 @@ std::string snapshotProgramOfThisDemo() {
 std::string snapshotCommand(const FrameRecipe& frame, const std::string& program, const std::string& out) {
   const Camera& camera = frame.camera;
   std::string command = program + " --seed " + std::to_string(frame.seed) + " --size " +
-                        std::to_string(frame.width) + "x" + std::to_string(frame.height) +
-                        " --offset " + triple(camera.offsetX, camera.offsetY, camera.offsetZ) +
-                        " --angles " + triple(camera.angleX, camera.angleY, camera.angleZ) +
-                        " --frames " + std::to_string(framesThatShow(frame.framesBefore));
+                        std::to_string(frame.width) + "x" + std::to_string(frame.height);
+  if (frame.flightTime) {
+    command += " --flight-time " + exactly(*frame.flightTime, DoubleDigits);
+  } else {
+    command += " --offset " + triple(camera.offsetX, camera.offsetY, camera.offsetZ) +
+               " --angles " + triple(camera.angleX, camera.angleY, camera.angleZ);
+  }
+  command += " --frames " + std::to_string(framesThatShow(frame.framesBefore));
   if (frame.anglesBefore) {
     const std::array<float, 3>& before = *frame.anglesBefore;
     command += " --angles-before " + triple(before[0], before[1], before[2]);
@@ -137,13 +146,15 @@ std::string snapshotCommand(const FrameRecipe& frame, const std::string& program
   return command + " --out " + out;
 }
 
-void Screenshots::frameDrawn(const Camera& camera, uint64_t framesBefore) {
+void Screenshots::frameDrawn(const Camera& camera, uint64_t framesBefore,
+                             std::optional<double> flightTime) {
   const std::array<float, 3> angles = {camera.angleX, camera.angleY, camera.angleZ};
   if (asked) {
     asked = false;
     FrameRecipe frame;
     frame.seed = seed;
     frame.camera = camera;
+    frame.flightTime = flightTime;
     frame.framesBefore = framesBefore;
     if (lastAngles && !sameFloats(*lastAngles, angles)) frame.anglesBefore = lastAngles;
     save(frame);

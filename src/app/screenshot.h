@@ -23,6 +23,9 @@ struct FrameRecipe {
   int32_t width = 0;
   int32_t height = 0;
   Camera camera;
+  // Where the camera is the autopilot's: that moment of its flight, which
+  // city-snapshot --flight-time places it at.
+  std::optional<double> flightTime;
   // Frames of the flight drawn before it.
   uint64_t framesBefore = 0;
   // The angles of the frame before it, where they differ: its centre point
@@ -36,9 +39,10 @@ std::string screenshotName(uint32_t seed, uint32_t number);
 
 // The city-snapshot command line that writes the same picture to `out`,
 // started by `program` (a word for the shell). Floats are written with nine
-// significant digits, which read back as the same floats; --frames is
-// framesThatShow, and those frames are drawn with --angles-before, where
-// given.
+// significant digits, which read back as the same floats (or, for the
+// autopilot's camera, --flight-time with seventeen, the same double);
+// --frames is framesThatShow, and those frames are drawn with
+// --angles-before, where given.
 std::string snapshotCommand(const FrameRecipe& frame, const std::string& program, const std::string& out);
 
 // How a shell started in any folder runs the city-snapshot that belongs to
@@ -60,13 +64,15 @@ class Screenshots {
   void ask() { asked = true; }
 
   // A frame was drawn with `camera`, `framesBefore` frames into the flight
-  // (each one is told of), and is not presented yet. If a screenshot was
+  // (each one is told of), and is not presented yet; `flightTime` where the
+  // camera is the autopilot's at that moment of its flight. If a screenshot was
   // asked for, saves it under
   // the first free screenshotName (an existing file is never touched) and
   // prints its name and the matching snapshotCommand on standard output,
   // one line each. Draws nothing and leaves the GL state as it was. A
   // failure is one line on standard error, and the run goes on.
-  void frameDrawn(const Camera& camera, uint64_t framesBefore);
+  void frameDrawn(const Camera& camera, uint64_t framesBefore,
+                  std::optional<double> flightTime = std::nullopt);
 
  private:
   void save(FrameRecipe frame);

@@ -29,6 +29,8 @@ constexpr CameraKey CameraKeys[] = {
 
 }  // namespace
 
+const char CameraKeyLetters[] = "WSADRFIKJLUO";
+
 void applyCameraKeys(Camera& camera, const KeyTable& keys) {
   for (const CameraKey& key : CameraKeys) {
     if (!keys.isHeld(key.virtualKey)) continue;

@@ -5,3 +5,6 @@
 #include "camera/key_table.h"
 
 void applyCameraKeys(Camera& camera, const KeyTable& keys);
+
+// The twelve letters, in the order they are tested.
+extern const char CameraKeyLetters[];

@@ -21,7 +21,7 @@ std::string usageMessage(const std::vector<const char*>& words) {
 TEST(DemoOptions, NoArgumentsIsTheClockSeedInAWindow) {
   const DemoOptions options = parse({});
   EXPECT_FALSE(options.seed.has_value());
-  EXPECT_FALSE(options.fullscreen || options.help || options.version);
+  EXPECT_FALSE(options.fullscreen || options.autopilot || options.help || options.version);
   EXPECT_EQ(options.maxFramesPerSecond, 0u);
 }
 
@@ -30,6 +30,8 @@ TEST(DemoOptions, ReadsEveryOption) {
   EXPECT_EQ(parse({"--seed=4294967295"}).seed, 4294967295u);
   EXPECT_EQ(parse({"--seed", "0", "--fullscreen"}).seed, 0u);
   EXPECT_TRUE(parse({"--fullscreen"}).fullscreen);
+  EXPECT_TRUE(parse({"--autopilot"}).autopilot);
+  EXPECT_FALSE(parse({"--fullscreen"}).autopilot);
   EXPECT_TRUE(parse({"-h"}).help);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
@@ -70,15 +72,17 @@ TEST(DemoOptions, AnythingElseIsOneLineNamingTheOption) {
       {{"--max-fps", "30.5"}, "--max-fps: '30.5' is not a whole number from 0 to 4294967295"},
       {{"--max-fps", "-1"}, "--max-fps: '-1' is not a whole number from 0 to 4294967295"},
       {{"--max-fps"}, "--max-fps: a value must follow"},
+      {{"--autopilot=on"}, "--autopilot takes no value"},
   };
   for (const Case& c : cases) EXPECT_EQ(usageMessage(c.words), c.message) << c.words[0];
 }
 
 TEST(DemoOptions, UsageNamesEveryOptionAndTheExitCodes) {
   const std::string usage = demoUsageText();
-  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N]\n", 0), 0u);
-  for (const char* word : {"--seed N", "--fullscreen", "--max-fps N", "-h, --help", "--version",
-                           "Esc closes", "Mouse: a drag", "the wheel", "Exit codes: 1",
+  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N] [--autopilot]\n", 0), 0u);
+  for (const char* word : {"--seed N", "--fullscreen", "--max-fps N", "--autopilot", "Space",
+                           "-h, --help", "--version", "Esc closes", "Mouse: a drag", "the wheel",
+                           "Exit codes: 1",
                            "2 it could not start"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

@@ -21,6 +21,7 @@
 #include "support/centre_marker.h"
 #include "support/demo_under_xvfb.h"
 #include "support/files.h"
+#include "support/screenshot_key.h"
 
 namespace {
 
@@ -29,23 +30,9 @@ namespace fs = std::filesystem;
 // X's pointer buttons: the left one, and a notch of the wheel up.
 constexpr unsigned Button1 = 1;
 constexpr unsigned WheelUp = 4;
-using test_support::Command;
-using test_support::Process;
 
-// Watchdogs against a hang, not measurements.
+// A watchdog against a hang, not a measurement.
 constexpr std::chrono::seconds MoveLimit{60};
-constexpr std::chrono::seconds OutputLimit{60};
-
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::vector<std::string> words;
-  std::string::size_type start = 0;
-  for (;;) {
-    const std::string::size_type space = line.find(' ', start);
-    words.push_back(line.substr(start, space - start));
-    if (space == std::string::npos) return words;
-    start = space + 1;
-  }
-}
 
 // Where the demo runs: its window on a usual screen, or fullscreen on a
 // desktop wider than 8192 pixels (city-snapshot once took no larger size).
@@ -77,26 +64,13 @@ class Session {
     return x.waitForFlight();
   }
 
-  void tap(unsigned long keysym) {
-    driver.pressKey(driver.keycodeOf(keysym));
-    driver.releaseKey(driver.keycodeOf(keysym));
-    driver.sync();
-  }
+  void tap(unsigned long keysym) { test_support::tapKey(driver, keysym); }
 
   // F12, and the two lines it prints: the file's name, then the command.
   std::vector<std::string> screenshot() {
-    const size_t linesBefore = test_support::linesOf(x.demo().standardOutput()).size();
-    tap(XK_F12);
-    const auto printed = [&](const std::string& out) {
-      return test_support::linesOf(out).size() >= linesBefore + 2;
-    };
-    if (!x.demo().waitForOutput(printed, OutputLimit)) {
-      ADD_FAILURE() << "F12 printed no screenshot within " << test_support::describe(OutputLimit)
-                    << "; " << x.said();
-      return {};
-    }
-    const std::vector<std::string> lines = test_support::linesOf(x.demo().standardOutput());
-    return {lines[linesBefore], lines[linesBefore + 1]};
+    const std::optional<test_support::PrintedScreenshot> printed = test_support::pressScreenshotKey(x);
+    if (!printed) return {};
+    return {printed->file, printed->command};
   }
 
   void hold(const std::vector<unsigned long>& keysyms, bool down) {
@@ -114,23 +88,9 @@ class Session {
   // made (no other is on PATH) and its picture is the screenshot.
   ::testing::AssertionResult snapshotMatches(const std::vector<std::string>& printed) {
     if (printed.size() != 2) return ::testing::AssertionFailure() << "no screenshot printed";
-    const std::vector<std::string> arguments = wordsOf(printed[1]);
-    if (arguments.empty() || arguments[0] != SNAPSHOT_TOOL)
-      return ::testing::AssertionFailure() << "not this build's city-snapshot: " << printed[1];
-    const fs::path elsewhere = scratch.path() / "elsewhere";
-    fs::create_directories(elsewhere);
-    Command command{"/bin/sh", {"-c", printed[1]}, test_support::withoutDisplay()};
-    command.workingDirectory = elsewhere.string();
-    const test_support::ProcessRun run = test_support::runToEnd(command);
-    if (run.exitCode != 0)
-      return ::testing::AssertionFailure() << printed[1] << " failed: " << run.err;
-    const std::string shot = test_support::fileContents(scratch.path() / printed[0]);
-    const std::string again = test_support::fileContents(elsewhere / arguments.back());
-    if (shot.empty() || shot != again)
-      return ::testing::AssertionFailure()
-             << printed[0] << " (" << shot.size() << " bytes) differs from what " << printed[1]
-             << " wrote (" << again.size() << " bytes)";
-    return ::testing::AssertionSuccess();
+    return test_support::snapshotMatches(test_support::PrintedScreenshot{printed[0], printed[1]},
+                                         scratch.path(), scratch.path() / "elsewhere",
+                                         SNAPSHOT_TOOL);
   }
 
   test_support::ScratchFolder scratch{"screenshot-e2e"};
@@ -238,7 +198,7 @@ TEST(ScreenshotAfterADrag, TheViewTurnsWithThePointerAndTheCommandPrintedDrawsIt
   // F12 comes after them: its frame shows them all.
   const std::vector<std::string> printed = session.screenshot();
   ASSERT_EQ(printed.size(), 2u);
-  const std::vector<std::string> words = wordsOf(printed[1]);
+  const std::vector<std::string> words = test_support::wordsOf(printed[1]);
   const std::vector<double> angles = numbersAfter(words, "--angles");
   const std::vector<double> offset = numbersAfter(words, "--offset");
   ASSERT_EQ(angles.size(), 3u) << printed[1];

@@ -71,6 +71,27 @@ TEST(SnapshotCommand, AsksForTheFewestFramesThatGiveThePicture) {
   for (const auto& c : cases) EXPECT_EQ(framesThatShow(c[0]), c[1]) << c[0];
 }
 
+// The autopilot's camera is asked for by its moment of the flight, printed
+// so that it reads back as the very same double.
+TEST(SnapshotCommand, AsksForTheAutopilotsCameraByItsFlightTime) {
+  FrameRecipe frame;
+  frame.seed = 7;
+  frame.width = 800;
+  frame.height = 600;
+  frame.framesBefore = 900;
+  frame.flightTime = 12.5;
+  frame.camera.offsetX = 99.0f;  // the pilot's, which the time gives again
+  frame.anglesBefore = std::array<float, 3>{-80.25f, 0, 91.5f};
+  EXPECT_EQ(snapshotCommand(frame, "city-snapshot", "out.png"),
+            "city-snapshot --seed 7 --size 800x600 --flight-time 12.5 --frames 1 "
+            "--angles-before -80.25,0,91.5 --out out.png");
+  for (double seconds : {0.1, 1.0 / 3.0, 86400.000001, 5e-324, 1e300}) {
+    frame.flightTime = seconds;
+    const std::string command = snapshotCommand(frame, "city-snapshot", "x.png");
+    EXPECT_EQ(cli::parseNumber("--flight-time", valueOf(command, "--flight-time")), seconds) << command;
+  }
+}
+
 // The city-snapshot of the demo's own build or install, in a tree laid out
 // as either, against what PATH finds.
 class SnapshotProgram : public ::testing::Test {

@@ -142,18 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Flights, PilotOverCities, ::testing::ValuesIn(FlownCiti
 // A city and its pilot, for the tests of one flight.
 class PilotOfSeed2026 : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    city = test_support::laidOutCity(2026).release();
-    pilot = new Pilot(*city);
-  }
-  static void TearDownTestSuite() {
-    delete pilot;
-    delete city;
-  }
-
   // Every frame of the round after the descent at `rate` a second.
   template <typename Check>
-  static void forEachFrameOfTheRound(int rate, Check check) {
+  void forEachFrameOfTheRound(int rate, Check check) {
     const int frames = static_cast<int>(pilot->roundSeconds() * rate);
     for (int frame = 0; frame < frames; ++frame) {
       const double seconds = Pilot::DescentSeconds + static_cast<double>(frame) / rate;
@@ -161,12 +152,9 @@ class PilotOfSeed2026 : public ::testing::Test {
     }
   }
 
-  static City* city;
-  static Pilot* pilot;
+  const City* city = test_support::pilotedCity(2026).city.get();
+  const Pilot* pilot = test_support::pilotedCity(2026).pilot.get();
 };
-
-City* PilotOfSeed2026::city = nullptr;
-Pilot* PilotOfSeed2026::pilot = nullptr;
 
 bool sameCamera(const Camera& a, const Camera& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -5,9 +5,11 @@
 // time; the buildings' textures stay null. For tests of what the layout
 // alone decides.
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "city/city.h"
+#include "flight/pilot.h"
 
 namespace test_support {
 
@@ -22,6 +24,23 @@ inline std::unique_ptr<City> laidOutCity(uint32_t seed, const LayoutParams& layo
   generation.deferred = &noPainting;
   city->generateLayout(generation);
   return city;
+}
+
+// A laid-out city of the default layout and the pilot's plan over it, made
+// once per seed for the whole test program and kept to its end.
+struct PilotedCity {
+  std::unique_ptr<City> city;
+  std::unique_ptr<Pilot> pilot;
+};
+
+inline const PilotedCity& pilotedCity(uint32_t seed) {
+  static std::map<uint32_t, PilotedCity>* const made = new std::map<uint32_t, PilotedCity>;
+  PilotedCity& piloted = (*made)[seed];
+  if (!piloted.city) {
+    piloted.city = laidOutCity(seed);
+    piloted.pilot = std::make_unique<Pilot>(*piloted.city);
+  }
+  return piloted;
 }
 
 }  // namespace test_support

@@ -55,3 +55,10 @@ endif()
 add_link_options(-Wl,-z,relro -Wl,-z,now -Wl,--as-needed)
 include(CheckPIESupported)
 check_pie_supported()
+
+# The same bytes from any folder, as Debian's reproducible builds ask: the
+# source and build folders are not written into the objects (the debug
+# information, which a RelWithDebInfo build's build ID is computed over, and
+# __FILE__). The build folder's map comes last, so it is tried first when it
+# lies inside the source.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)

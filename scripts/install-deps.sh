@@ -11,6 +11,10 @@ lists=("$here/packages-demo.txt")
 [ "$purpose" = arm64 ] && lists+=("$here/packages-arm64.txt")
 
 wanted=$(grep -h -v -E '^\s*(#|$)' "${lists[@]}")
+# The cross build links the demo's libraries in their arm64 form.
+if [ "$purpose" = arm64 ]; then
+  wanted+=$'\n'$(grep -E '^lib' "$here/packages-demo.txt" | sed 's/$/:arm64/')
+fi
 # A name that an installed package provides counts as installed: some builds
 # of nodejs carry npm inside and conflict with Debian's npm package.
 provided=$(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |

@@ -22,7 +22,9 @@ for program in "$scratch"/contents/usr/bin/*; do
     fail "$program is not an arm64 program: $(file -b "$program")"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-if grep -qE -- '-cross|:' <<<"$depends"; then
+# A name with an architecture ("libc6:amd64") or the cross toolchain's; an
+# epoch ("libx11-xcb1 (>= 2:1.8.4)") is a colon before a digit.
+if grep -qE -- '-cross([^[:alnum:]-]|$)|[[:alnum:]]:[a-z]' <<<"$depends"; then
   fail "Depends names the cross toolchain or an architecture: $depends"
 fi
 passed "arm64 package: contents, lintian, architecture, arm64 programs; Depends: $depends"

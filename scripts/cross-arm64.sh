@@ -2,10 +2,12 @@
 # Cross-builds the whole project for arm64 on an amd64 (or other) Debian 12
 # and makes its Debian package, from a fresh machine:
 #
-#   scripts/cross-arm64.sh [--no-pictures]
+#   scripts/cross-arm64.sh [--no-pictures] [--installed] [--build FOLDER]
 #
 # Installs what is missing (multiarch arm64 and the :arm64 development
-# packages, scripts/packages-arm64.txt), builds in build/arm64 with
+# packages, scripts/packages-arm64.txt; with --installed it installs nothing
+# and, where something is missing, says what in a line "SKIPPED: ..." and
+# exits 77, as a test does), builds in build/arm64 (or FOLDER) with
 # cmake/aarch64-linux-gnu.cmake (the icons drawn by the arm64 city-snapshot
 # under qemu-aarch64), and makes build/arm64/package/opengl-sample_1.0.0_arm64.deb
 # with CPack, its dependencies from dpkg-shlibdeps. Then checks the package
@@ -17,19 +19,30 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
-pictures=1
-case ${1:-} in
-  '') ;;
-  --no-pictures) pictures= ;;
-  *) echo "usage: scripts/cross-arm64.sh [--no-pictures]" >&2; exit 2 ;;
-esac
-build=$top/build/arm64
-native=$top/build/arm64-native
+pictures=1 installed= build=$top/build/arm64
+usage() {
+  echo "usage: scripts/cross-arm64.sh [--no-pictures] [--installed] [--build FOLDER]" >&2
+  exit 2
+}
+while [ $# -gt 0 ]; do
+  case $1 in
+    --no-pictures) pictures= ;;
+    --installed) installed=1 ;;
+    --build) [ $# -ge 2 ] || usage; build=$(realpath -m "$2"); shift ;;
+    *) usage ;;
+  esac
+  shift
+done
+native=$build-native
 
 step() { echo "== cross-arm64: $* ($(date -u +%T))"; }
 
-step "installing what is missing"
-"$top/scripts/install-deps.sh" arm64
+if [ -n "$installed" ]; then
+  missing=$("$top/scripts/install-deps.sh" --check arm64) || { echo "SKIPPED: $missing"; exit 77; }
+else
+  step "installing what is missing"
+  "$top/scripts/install-deps.sh" arm64
+fi
 
 step "building for arm64 in $build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for a purpose: "demo", "test"
-# or "arm64" (the cross build, scripts/cross-arm64.sh, which turns on
-# multiarch for arm64 first). Runs apt-get as root, or through sudo.
+# Installs the Debian packages that are missing for a purpose: "demo", "arm64"
+# (the cross build, scripts/cross-arm64.sh, which turns on multiarch for
+# arm64 first) or "test" (everything the test suite runs, the cross build
+# among it). Runs apt-get as root, or through sudo.
+#
+#   scripts/install-deps.sh [--check] [demo|test|arm64]
+#
+# --check installs nothing: it names what is missing and exits 1, or exits 0.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+check=
+[ "${1:-}" = --check ] && { check=1; shift; }
 purpose=${1:-demo}
+case $purpose in
+  demo | test | arm64) ;;
+  *) echo "install-deps: no purpose '$purpose' (demo, test or arm64)" >&2; exit 2 ;;
+esac
 
 lists=("$here/packages-demo.txt")
 [ "$purpose" = test ] && lists+=("$here/packages-test.txt")
-[ "$purpose" = arm64 ] && lists+=("$here/packages-arm64.txt")
+cross=
+[ "$purpose" = test ] || [ "$purpose" = arm64 ] && cross=1
+[ -n "$cross" ] && lists+=("$here/packages-arm64.txt")
 
 wanted=$(grep -h -v -E '^\s*(#|$)' "${lists[@]}")
 # The cross build links the demo's libraries in their arm64 form.
-if [ "$purpose" = arm64 ]; then
+if [ -n "$cross" ]; then
   wanted+=$'\n'$(grep -E '^lib' "$here/packages-demo.txt" | sed 's/$/:arm64/')
 fi
 # A name that an installed package provides counts as installed: some builds
@@ -34,6 +47,10 @@ for package in $wanted; do
   installed "$package" || grep -qxF "$package" <<<"$provided" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+if [ -n "$check" ]; then
+  echo "install-deps: missing for $purpose: ${missing[*]}"
+  exit 1
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -44,7 +61,7 @@ else
   exit 1
 fi
 echo "install-deps: installing ${missing[*]}"
-if [ "$purpose" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+if [ -n "$cross" ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
   "${as_root[@]}" dpkg --add-architecture arm64
 fi
 "${as_root[@]}" apt-get update -q

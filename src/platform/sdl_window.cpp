@@ -13,6 +13,7 @@
 
 #include "platform/close_signals.h"
 #include "platform/frame_extents.h"
+#include "platform/gl_driver_environment.h"
 #include "platform/fullscreen.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_lost_events.h"
@@ -37,6 +38,8 @@ uint32_t quitEventType() {
 
 std::string startVideo(const WindowRequest& request) {
   const WindowMode mode = request.mode;
+  // Before SDL loads the GL.
+  prepareGlDriver();
   // SDL's own handlers would queue SIGINT and SIGTERM behind the input.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (request.stopSignalsClose) takeCloseSignals();

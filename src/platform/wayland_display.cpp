@@ -38,7 +38,7 @@ std::string runtimeFolderMissing() {
   if (std::getenv("WAYLAND_SOCKET") || isAbsolute(std::getenv("WAYLAND_DISPLAY"))) return {};
   const char* folder = std::getenv("XDG_RUNTIME_DIR");
   if (!folder || !*folder) return "XDG_RUNTIME_DIR is not set";
-  if (!isAbsolute(folder)) return "XDG_RUNTIME_DIR is not an absolute path";
+  if (!isAbsolute(folder)) return "XDG_RUNTIME_DIR is a relative path";
   return {};
 }
 

@@ -4,7 +4,6 @@
 #include <linux/capability.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "cli/printable.h"
+#include "system/capabilities.h"
 #include "system/standard_output.h"
 #include "system/stop_signals.h"
 
@@ -121,14 +121,6 @@ uint64_t attributesOf(const std::string& path) {
   return status.stx_attributes & status.stx_attributes_mask;
 }
 
-// Whether the process may remove others' files from a sticky folder.
-bool mayOwnAnyFile() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-  if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
-  return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
-}
-
 // Why an existing file, which may be written into, still cannot be replaced
 // where it is; "" when it can. Replacing renames over it in its folder.
 std::string whyNotReplaceable(const std::string& file, const struct stat& fileStatus,
@@ -143,7 +135,7 @@ std::string whyNotReplaceable(const std::string& file, const struct stat& fileSt
   if (::stat(folder.c_str(), &folderStatus) != 0) return std::strerror(errno);
   const uid_t user = ::geteuid();
   const bool othersFile = fileStatus.st_uid != user && folderStatus.st_uid != user;
-  if ((folderStatus.st_mode & S_ISVTX) != 0 && othersFile && !mayOwnAnyFile()) {
+  if ((folderStatus.st_mode & S_ISVTX) != 0 && othersFile && !hasCapability(CAP_FOWNER)) {
     return "the folder is sticky and the file is another user's";
   }
   return "";

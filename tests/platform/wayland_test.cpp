@@ -346,7 +346,7 @@ TEST(WaylandDisplay, WithoutARuntimeFolderTheDemoSaysSoInOneLine) {
        {{"SDL_VIDEODRIVER", "wayland"}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}},
        "wayland-0: XDG_RUNTIME_DIR is not set"},
       {"a relative runtime folder", {{"WAYLAND_DISPLAY", "nope"}, {"XDG_RUNTIME_DIR", "run"}},
-       "nope: XDG_RUNTIME_DIR is not an absolute path"},
+       "nope: XDG_RUNTIME_DIR is a relative path"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

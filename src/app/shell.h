@@ -9,13 +9,14 @@
 #include "camera/camera.h"
 #include "camera/camera_pointer.h"
 #include "camera/key_table.h"
+#include "camera/projection.h"
 #include "platform/window.h"
 
 constexpr int32_t ExitClosed = 1;  // the window was closed (or a stop signal came)
 constexpr int32_t ExitFailed = 2;  // start-up failed, or the display was lost; one line on
                                    // stderr says why
-constexpr int32_t MainWindowWidth = 800;
-constexpr int32_t MainWindowHeight = 600;
+constexpr int32_t MainWindowWidth = DemoWindowWidth;
+constexpr int32_t MainWindowHeight = DemoWindowHeight;
 extern const char* const MainWindowTitle;
 
 // The Win32 virtual-key code of F12, the screenshot key.

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/projection.h"
 #include "render/gl_api.h"
 
 namespace {
 
-// A square frustum: 90 degrees across and up, whatever the window's shape.
-constexpr GLdouble NearPlane = 1.0;
-constexpr GLdouble FarPlane = 8192.0;
 constexpr GLfloat CentrePointSize = 5.0f;
 constexpr GLfloat FrameLineWidth = 2.0f;
 // Every count of frames from this one up gives the same picture.
@@ -32,7 +30,7 @@ void pushProjection() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glPushMatrix();
-  glFrustum(-1.0, 1.0, -1.0, 1.0, NearPlane, FarPlane);
+  glFrustum(-FrustumHalfSide, FrustumHalfSide, -FrustumHalfSide, FrustumHalfSide, NearPlane, FarPlane);
 }
 
 }  // namespace

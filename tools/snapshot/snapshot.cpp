@@ -20,19 +20,6 @@
 namespace snapshot {
 namespace {
 
-void placeCamera(Camera& camera, const SnapshotOptions& options) {
-  if (options.offset) {
-    camera.offsetX = (*options.offset)[0];
-    camera.offsetY = (*options.offset)[1];
-    camera.offsetZ = (*options.offset)[2];
-  }
-  if (options.angles) {
-    camera.angleX = (*options.angles)[0];
-    camera.angleY = (*options.angles)[1];
-    camera.angleZ = (*options.angles)[2];
-  }
-}
-
 // The keys act as in the demo, one applyCameraKeys per pass; no frame is
 // drawn between passes, so the light does not move while the camera does.
 void holdKeys(Camera& camera, const std::vector<KeyHold>& holds) {
@@ -90,7 +77,7 @@ Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
     renderer->drawProgress(*options.progress);
   } else {
     Camera camera = options.flightTime ? Pilot(city).cameraAt(*options.flightTime) : Camera{};
-    placeCamera(camera, options);
+    placeCamera(camera, options.offset, options.angles);
     holdKeys(camera, options.keys);
     const Camera before = cameraBefore(camera, options);
     // What K frames leave for the picture, one frame leaves too.

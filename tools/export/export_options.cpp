@@ -27,6 +27,11 @@ void applyOut(ExportOptions& options, const cli::Option& option) {
   options.out = option.value;
 }
 
+template <std::optional<std::array<float, 3>> ExportOptions::*Field>
+void applyTriple(ExportOptions& options, const cli::Option& option) {
+  options.*Field = cli::parseTriple(option.name, option.value);
+}
+
 // Where --help's descriptions start.
 constexpr size_t HelpColumn = 24;
 
@@ -39,6 +44,12 @@ const cli::OptionTable<ExportOptions>& exportOptionTable() {
           cli::seedEntry<Options>("seed of the city (default: the current time, printed)"),
           {"--out", "FILE.gltf", "one JSON file, binary data embedded (base64)", applyOut},
           {"--out", "FILE.glb", "one binary glTF file", applyOut},
+          {"--offset", "X,Y,Z",
+           "a camera of your own, the asset's first, where a\n"
+           "viewer opens: its offset (default 20,20,-300)",
+           applyTriple<&Options::offset>},
+          {"--angles", "X,Y,Z", "and its angles (default 0,0,0), as city-snapshot's",
+           applyTriple<&Options::angles>},
           cli::helpEntry<Options>(),
           cli::versionEntry<Options>(),
       },
@@ -55,6 +66,13 @@ GltfFormat formatOfPath(const std::string& option, const std::string& path) {
   throw UsageError(option + ": " + cli::quoted(path) + " does not end in .gltf or .glb");
 }
 
+std::optional<Camera> ownCamera(const ExportOptions& options) {
+  if (!options.offset && !options.angles) return std::nullopt;
+  Camera camera;
+  placeCamera(camera, options.offset, options.angles);
+  return camera;
+}
+
 ExportOptions parseExportOptions(int argc, const char* const* argv) {
   ExportOptions options;
   cli::parseOptions(exportOptionTable(), options, argc, argv);
@@ -66,6 +84,7 @@ ExportOptions parseExportOptions(int argc, const char* const* argv) {
 
 std::string usageText() {
   return "usage: city-export --out FILE.gltf|FILE.glb [--seed N]\n"
+         "                   [--offset X,Y,Z] [--angles X,Y,Z]\n"
          "Generates the city of a seed in memory (no GL, no display needed) and writes\n"
          "it as a glTF 2.0 asset:\n"
          "every building a mesh, its painted colour and normal textures as PNG.\n"

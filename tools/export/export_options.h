@@ -1,9 +1,11 @@
 #pragma once
 // What city-export is asked to write, read from its command line.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "camera/camera.h"
 #include "cli/arguments.h"
 #include "cli/option_table.h"
 
@@ -16,7 +18,15 @@ enum class GltfFormat { Text, Binary };
 struct ExportOptions : cli::CommonOptions {
   std::string out;
   GltfFormat format = GltfFormat::Binary;
+  // A camera of the user's own, as city-snapshot places its camera; none
+  // given: the asset has only its own two.
+  std::optional<std::array<float, 3>> offset;
+  std::optional<std::array<float, 3>> angles;
 };
+
+// The camera --offset and --angles ask for, the start camera's values where
+// one of them is not given; none when neither is.
+std::optional<Camera> ownCamera(const ExportOptions& options);
 
 // The format that the file name's extension asks for (.gltf or .glb, in any
 // letter case). Throws cli::UsageError for any other name.

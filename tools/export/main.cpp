@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "common/tool_main.h"
 #include "export/export_options.h"
+#include "export/gltf_camera.h"
 #include "export/gltf_export.h"
 #include "export/texture_encoder.h"
 #include "system/output_file.h"
@@ -33,7 +34,8 @@ int run(int argc, char** argv) {
   // Each building's mesh and textures are made while the rest of the city is.
   exporter::ModelDuringGeneration making;
   const City city(seed, making);
-  const tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
+  tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
+  exporter::addViews(model, exporter::assetViews(exporter::ownCamera(options)));
   tool::writeOutputFile(options.out, exporter::serialise(model, options.format));
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "city/city.h"
+#include "export/gltf_camera.h"
 #include "export/gltf_export.h"
 #include "gltf_reading.h"
 #include "support/files.h"
@@ -169,11 +170,12 @@ class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
   }
 };
 
-TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderOneRootNode) {
+TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderTheCityNode) {
   EXPECT_EQ(buildingCount(), static_cast<size_t>(exported->city->layout.buildingCount()));
   ASSERT_EQ(model().scenes.size(), 1u);
-  ASSERT_EQ(model().scenes[0].nodes.size(), 1u);
+  ASSERT_FALSE(model().scenes[0].nodes.empty());
   const tinygltf::Node& root = model().nodes.at(model().scenes[0].nodes[0]);
+  EXPECT_EQ(root.name, "city");
   ASSERT_EQ(root.children.size(), buildingCount());
   for (size_t b = 0; b < buildingCount(); ++b) {
     const tinygltf::Node& node = model().nodes.at(root.children[b]);
@@ -182,6 +184,31 @@ TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderOneRootNode) {
     EXPECT_TRUE(node.matrix.empty() && node.rotation.empty() && node.translation.empty() &&
                 node.scale.empty());
     EXPECT_EQ(model().meshes[b].primitives.size(), 2u);
+  }
+}
+
+// Beside the city, one node per camera, in the cameras' order: the demo's
+// start view, then the view from the south, placed as the demo places them.
+TEST_P(ExportedModel, CarriesTheDemosViewsAsCameraNodes) {
+  const std::vector<exporter::AssetView> views = exporter::assetViews(std::nullopt);
+  ASSERT_EQ(model().cameras.size(), views.size());
+  ASSERT_EQ(model().scenes[0].nodes.size(), 1 + views.size());
+  for (size_t i = 0; i < views.size(); ++i) {
+    const tinygltf::Camera& camera = model().cameras[i];
+    EXPECT_EQ(camera.name, views[i].name);
+    EXPECT_EQ(camera.type, "perspective");
+    EXPECT_DOUBLE_EQ(camera.perspective.yfov, 3.14159265358979323846 / 2);
+    EXPECT_DOUBLE_EQ(camera.perspective.aspectRatio, 4.0 / 3.0);
+    EXPECT_EQ(camera.perspective.znear, 1.0);
+    EXPECT_EQ(camera.perspective.zfar, 8192.0);
+    const tinygltf::Node& node = model().nodes.at(model().scenes[0].nodes[1 + i]);
+    EXPECT_EQ(node.camera, static_cast<int>(i));
+    EXPECT_EQ(node.name, views[i].name);
+    EXPECT_EQ(node.mesh, -1);
+    EXPECT_TRUE(node.children.empty() && node.matrix.empty() && node.scale.empty());
+    const exporter::CameraPlacement placed = exporter::placementOf(views[i].camera);
+    EXPECT_EQ(node.translation, std::vector<double>(placed.eye.begin(), placed.eye.end()));
+    EXPECT_EQ(node.rotation, std::vector<double>(placed.rotation.begin(), placed.rotation.end()));
   }
 }
 

@@ -58,54 +58,147 @@ Vector perpendicular(Vector n) {
   return (1.0 / norm(p)) * p;
 }
 
-// The tangent of a flat face: the direction in which u grows across it,
-// made perpendicular to the normal, and the sign that turns cross(n, t)
-// towards decreasing v.
-Tangent faceTangent(const Float3 (&corners)[4], const Point2 (&uv)[4], Float3 normal) {
-  const Vector n = toVector(normal);
+// Where u and v grow across a surface: dP/du and dP/dv, or any vectors
+// along them.
+struct TextureFrame {
+  Vector alongU, alongV;
+};
+
+// A tangent in the city's axes, rounded to floats as it is stored.
+struct CityTangent {
+  Float3 t;
+  float w;
+};
+
+// The tangent of a frame on a face: u's direction made perpendicular to the
+// normal, and the sign that turns cross(n, t) towards decreasing v.
+CityTangent tangentOf(const TextureFrame& frame, Vector n) {
+  Vector t = frame.alongU - dot(frame.alongU, n) * n;
+  // A side of length zero has no u direction: turn the v direction instead.
+  if (norm(t) < DegenerateLength) t = crossProduct(frame.alongV, n);
+  if (norm(t) < DegenerateLength) t = perpendicular(n);
+  t = (1.0 / norm(t)) * t;
+  const float w = dot(crossProduct(n, t), frame.alongV) > 0 ? -1.0f : 1.0f;
+  return {{static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(t.z)}, w};
+}
+
+// The frame of a whole flat face: each corner's position weighted by how
+// far its u (and v) lies from the face's mean.
+TextureFrame faceFrame(const Float3 (&corners)[4], const Point2 (&uv)[4]) {
   double uMean = 0, vMean = 0;
   for (const Point2& p : uv) {
     uMean += p.x / 4.0;
     vMean += p.y / 4.0;
   }
-  Vector alongU{0, 0, 0}, alongV{0, 0, 0};
+  TextureFrame frame{{0, 0, 0}, {0, 0, 0}};
   for (int j = 0; j < 4; ++j) {
-    alongU = alongU + (uv[j].x - uMean) * toVector(corners[j]);
-    alongV = alongV + (uv[j].y - vMean) * toVector(corners[j]);
+    frame.alongU = frame.alongU + (uv[j].x - uMean) * toVector(corners[j]);
+    frame.alongV = frame.alongV + (uv[j].y - vMean) * toVector(corners[j]);
   }
-  Vector t = alongU - dot(alongU, n) * n;
-  // A side of length zero has no u direction: turn the v direction instead.
-  if (norm(t) < DegenerateLength) t = crossProduct(alongV, n);
-  if (norm(t) < DegenerateLength) t = perpendicular(n);
-  t = (1.0 / norm(t)) * t;
-  const float w = dot(crossProduct(n, t), alongV) > 0 ? -1.0f : 1.0f;
-  const Float3 axes = toGltfAxes({static_cast<float>(t.x), static_cast<float>(t.y),
-                                  static_cast<float>(t.z)});
-  return {axes.x, axes.y, axes.z, w};
+  return frame;
 }
 
-void addFace(FaceBatch& batch, const Float3 (&corners)[4], const Point2 (&uv)[4], Float3 normal) {
+// The frame of one triangle of a face, exactly: dP/du and dP/dv. False when
+// its corners show no area of the texture.
+bool triangleFrame(const Float3 (&corners)[4], const Point2 (&uv)[4], const uint16_t (&triangle)[3],
+                   TextureFrame& frame) {
+  const Vector a = toVector(corners[triangle[0]]);
+  const Vector e1 = toVector(corners[triangle[1]]) - a;
+  const Vector e2 = toVector(corners[triangle[2]]) - a;
+  const Point2 ta = uv[triangle[0]], tb = uv[triangle[1]], tc = uv[triangle[2]];
+  const double du1 = static_cast<double>(tb.x) - ta.x, dv1 = static_cast<double>(tb.y) - ta.y;
+  const double du2 = static_cast<double>(tc.x) - ta.x, dv2 = static_cast<double>(tc.y) - ta.y;
+  const double det = du1 * dv2 - du2 * dv1;
+  if (det == 0) return false;
+  frame.alongU = (1.0 / det) * (dv2 * e1 - dv1 * e2);
+  frame.alongV = (1.0 / det) * (du1 * e2 - du2 * e1);
+  return true;
+}
+
+// glTF reads a normal texture's +X along the tangent and its +Y along
+// cross(n, t) * w: on the triangle they must run with u and against v.
+bool suits(const CityTangent& tangent, Vector n, const TextureFrame& frame) {
+  const Vector t = toVector(tangent.t);
+  return dot(t, frame.alongU) > 0 && dot(tangent.w * crossProduct(n, t), frame.alongV) < 0;
+}
+
+Tangent inGltfAxes(const CityTangent& tangent) {
+  const Float3 axes = toGltfAxes(tangent.t);
+  return {axes.x, axes.y, axes.z, tangent.w};
+}
+
+// A corner of a face given a vertex of its own for its second triangle,
+// whose frame the face's tangent does not suit: added after every face.
+struct SplitCorner {
+  uint16_t vertex;
+  Tangent tangent;
+  size_t index;  // the place in the index list that takes the copy
+};
+
+// The face's four corners as drawn and its triangles, less those of no
+// area. One tangent per corner where one suits every triangle; otherwise
+// each triangle its own, and the corners the two share (1 and 3) split.
+void addFace(FaceBatch& batch, std::vector<SplitCorner>& splits, const Float3 (&corners)[4],
+             const Point2 (&uv)[4], Float3 normal) {
   const uint16_t first = static_cast<uint16_t>(batch.positions.size());
-  const Tangent tangent = faceTangent(corners, uv, normal);
-  for (int j = 0; j < 4; ++j) {
-    batch.positions.push_back(toGltfAxes(corners[j]));
-    batch.normals.push_back(toGltfAxes(normal));
-    batch.tangents.push_back(tangent);
-    batch.texCoords.push_back(uv[j]);
-  }
+  const Vector n = toVector(normal);
   // The demo culls nothing, so the corner order says nothing about a front.
   // glTF's front is where a triangle's corners turn counter-clockwise: each
   // triangle turns with the normal, even on a folded or crossed lot. One of
   // no area would be no triangle to a reader (assimp makes it a line).
-  for (const uint16_t(&triangle)[3] : QuadTriangles) {
+  std::vector<int> kept;
+  bool withNormal[2];
+  for (int half = 0; half < 2; ++half) {
+    const uint16_t(&triangle)[3] = QuadTriangles[half];
     const Vector a = toVector(corners[triangle[0]]);
     const Vector turn = crossProduct(toVector(corners[triangle[1]]) - a,
                                      toVector(corners[triangle[2]]) - a);
-    if (norm(turn) <= DegenerateArea) continue;
-    const bool withNormal = dot(turn, toVector(normal)) >= 0;
-    batch.indices.push_back(static_cast<uint16_t>(first + triangle[0]));
-    batch.indices.push_back(static_cast<uint16_t>(first + triangle[withNormal ? 1 : 2]));
-    batch.indices.push_back(static_cast<uint16_t>(first + triangle[withNormal ? 2 : 1]));
+    withNormal[half] = dot(turn, n) >= 0;
+    if (norm(turn) > DegenerateArea) kept.push_back(half);
+  }
+  const CityTangent shared = tangentOf(faceFrame(corners, uv), n);
+  CityTangent own[2] = {shared, shared};
+  bool sharedSuits = true;
+  for (int half : kept) {
+    TextureFrame frame;
+    if (!triangleFrame(corners, uv, QuadTriangles[half], frame)) continue;
+    own[half] = tangentOf(frame, n);
+    sharedSuits = sharedSuits && suits(shared, n, frame);
+  }
+  // Corner 0 belongs to the first triangle only, corner 2 to the second.
+  CityTangent cornerTangent[4] = {shared, shared, shared, shared};
+  if (!sharedSuits) {
+    const int only = kept.size() == 1 ? kept[0] : -1;
+    for (int j = 0; j < 4; ++j) cornerTangent[j] = own[only >= 0 ? only : j == 2 ? 1 : 0];
+  }
+  for (int j = 0; j < 4; ++j) {
+    batch.positions.push_back(toGltfAxes(corners[j]));
+    batch.normals.push_back(toGltfAxes(normal));
+    batch.tangents.push_back(inGltfAxes(cornerTangent[j]));
+    batch.texCoords.push_back(uv[j]);
+  }
+  const bool splitCorners = !sharedSuits && kept.size() == 2;
+  for (int half : kept) {
+    const uint16_t(&triangle)[3] = QuadTriangles[half];
+    const bool turnsWith = withNormal[half];
+    const uint16_t order[3] = {triangle[0], triangle[turnsWith ? 1 : 2], triangle[turnsWith ? 2 : 1]};
+    for (uint16_t corner : order) {
+      if (splitCorners && half == 1 && corner != 2) {
+        splits.push_back({static_cast<uint16_t>(first + corner), inGltfAxes(own[1]), batch.indices.size()});
+      }
+      batch.indices.push_back(static_cast<uint16_t>(first + corner));
+    }
+  }
+}
+
+// The split corners' vertices, after the faces' own.
+void addSplitCorners(FaceBatch& batch, const std::vector<SplitCorner>& splits) {
+  for (const SplitCorner& split : splits) {
+    batch.indices[split.index] = static_cast<uint16_t>(batch.positions.size());
+    batch.positions.push_back(batch.positions[split.vertex]);
+    batch.normals.push_back(batch.normals[split.vertex]);
+    batch.tangents.push_back(split.tangent);
+    batch.texCoords.push_back(batch.texCoords[split.vertex]);
   }
 }
 
@@ -357,13 +450,16 @@ Float3 toGltfAxes(Float3 city) { return {city.x, city.z, -city.y}; }
 
 FaceBatch capFaces(const Building& building) {
   FaceBatch batch;
-  addFace(batch, building.bottom, CapTexCoord, building.downNormal);
-  addFace(batch, building.top, CapTexCoord, building.upNormal);
+  std::vector<SplitCorner> splits;
+  addFace(batch, splits, building.bottom, CapTexCoord, building.downNormal);
+  addFace(batch, splits, building.top, CapTexCoord, building.upNormal);
+  addSplitCorners(batch, splits);
   return batch;
 }
 
 FaceBatch sideFaces(const Building& building) {
   FaceBatch batch;
+  std::vector<SplitCorner> splits;
   const bool turnRound = !sideNormalsPointOut(building);
   for (int k = 0; k < 4; ++k) {
     Float3 corners[4];
@@ -371,8 +467,9 @@ FaceBatch sideFaces(const Building& building) {
     const Float3& drawn = building.sideNormal[k];
     // Negation is exact: the normal stays the drawn one, pointing the other way.
     const Float3 outward = turnRound ? Float3{-drawn.x, -drawn.y, -drawn.z} : drawn;
-    addFace(batch, corners, building.sideTexCoord[k], outward);
+    addFace(batch, splits, corners, building.sideTexCoord[k], outward);
   }
+  addSplitCorners(batch, splits);
   return batch;
 }
 

@@ -57,16 +57,6 @@ std::vector<DrawnVertex> drawnSides(const Building& b) {
   return vertices;
 }
 
-// Every corner of the quad turns the same way about the normal.
-bool isConvex(const Float3* corners, Vec normal) {
-  int positive = 0;
-  for (int i = 0; i < 4; ++i) {
-    const Vec a = vec(corners[i]), b = vec(corners[(i + 1) % 4]), c = vec(corners[(i + 2) % 4]);
-    positive += dot(crossOf(b - a, c - b), normal) > 0 ? 1 : 0;
-  }
-  return positive == 4 || positive == 0;
-}
-
 // glTF's y-up back to the city's z-up.
 Float3 toCityAxes(Float3 v) { return {v.x, -v.z, v.y}; }
 
@@ -120,6 +110,31 @@ std::vector<uint8_t> firstChannels(const tinygltf::Image& image, int channels) {
     texels.insert(texels.end(), &image.image[i], &image.image[i + channels]);
   }
   return texels;
+}
+
+// For each vertex of a primitive, its face: the first `drawn` vertices are
+// the faces' corners, four each; every further one copies one of them
+// (position, normal and texture coordinates), a corner split for the
+// second triangle of its face. Short when a vertex copies none.
+std::vector<size_t> faceOfEachVertex(const std::vector<Float3>& positions, const std::vector<Float3>& normals,
+                                     const std::vector<Point2>& texCoords, size_t drawn) {
+  std::vector<size_t> face;
+  for (size_t v = 0; v < positions.size(); ++v) {
+    if (v < drawn) {
+      face.push_back(v / 4);
+      continue;
+    }
+    size_t original = 0;
+    while (original < drawn && !(sameFloat3(positions[original], positions[v]) &&
+                                 sameFloat3(normals[original], normals[v]) &&
+                                 texCoords[original].x == texCoords[v].x &&
+                                 texCoords[original].y == texCoords[v].y)) {
+      ++original;
+    }
+    if (original == drawn) break;
+    face.push_back(original / 4);
+  }
+  return face;
 }
 
 // A file of the export_model fixture, whole.
@@ -223,9 +238,12 @@ TEST_P(ExportedModel, VerticesAreTheDrawnPositionsNormalsAndTexCoords) {
       const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
       const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
       const auto texCoords = readAccessor<Point2>(model(), primitive->attributes.at("TEXCOORD_0"));
-      ASSERT_EQ(positions.size(), drawn.size());
-      ASSERT_EQ(normals.size(), drawn.size());
-      ASSERT_EQ(texCoords.size(), drawn.size());
+      ASSERT_GE(positions.size(), drawn.size());
+      ASSERT_EQ(normals.size(), positions.size());
+      ASSERT_EQ(texCoords.size(), positions.size());
+      // After the corners as drawn, the second vertices of split corners.
+      const std::vector<size_t> face = faceOfEachVertex(positions, normals, texCoords, drawn.size());
+      EXPECT_EQ(face.size(), positions.size()) << "building " << b << ": a vertex that copies no corner";
       for (size_t v = 0; v < drawn.size(); ++v) {
         // The drawn normal, or exactly its opposite where it pointed in.
         const Float3 normal = toCityAxes(normals[v]);
@@ -250,10 +268,14 @@ TEST_P(ExportedModel, EachFaceIsTwoTrianglesTurningWithItsNormalLessThoseOfNoAre
       ASSERT_EQ(primitive->mode, TINYGLTF_MODE_TRIANGLES);
       const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
       const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
+      const auto texCoords = readAccessor<Point2>(model(), primitive->attributes.at("TEXCOORD_0"));
       const auto indices = readAccessor<uint16_t>(model(), primitive->indices);
+      const size_t drawnCount = primitive == &capPrimitive(b) ? 8 : 16;
+      const std::vector<size_t> faceOf = faceOfEachVertex(positions, normals, texCoords, drawnCount);
+      ASSERT_EQ(faceOf.size(), positions.size()) << "building " << b;
       // The quads as drawn, split along 1-3: which of their halves have area.
       size_t withArea = 0;
-      for (size_t first = 0; first < positions.size(); first += 4) {
+      for (size_t first = 0; first < drawnCount; first += 4) {
         for (const std::array<size_t, 3>& half : {std::array<size_t, 3>{0, 1, 3}, {1, 2, 3}}) {
           const bool area = hasArea(turnOf(vec(positions[first + half[0]]), vec(positions[first + half[1]]),
                                            vec(positions[first + half[2]])));
@@ -264,8 +286,8 @@ TEST_P(ExportedModel, EachFaceIsTwoTrianglesTurningWithItsNormalLessThoseOfNoAre
       ASSERT_EQ(indices.size(), withArea * 3) << "building " << b;
       for (const Triangle& t : trianglesOf(indices)) {
         // All three corners on one face, each once.
-        const size_t face = t.corner[0] / 4;
-        for (uint16_t corner : t.corner) ASSERT_EQ(corner / 4, face) << "building " << b;
+        const size_t face = faceOf.at(t.corner[0]);
+        for (uint16_t corner : t.corner) ASSERT_EQ(faceOf.at(corner), face) << "building " << b;
         ASSERT_TRUE(t.corner[0] != t.corner[1] && t.corner[1] != t.corner[2] && t.corner[0] != t.corner[2]);
         const Vec turn = turnOf(vec(positions[t.corner[0]]), vec(positions[t.corner[1]]), vec(positions[t.corner[2]]));
         EXPECT_TRUE(hasArea(turn)) << "building " << b;
@@ -310,50 +332,33 @@ TEST_P(ExportedModel, EveryFaceOfAConvexBoxPointsOutOfIt) {
 }
 
 // glTF reads a normal texture's +X along the TANGENT and its +Y along
-// cross(normal, tangent) * w, and +Y is up the image, towards v = 0.
+// cross(normal, tangent) * w, and +Y is up the image, towards v = 0: every
+// tangent a unit vector in the face's plane, suiting each triangle it is a
+// corner of (tangent_test.cpp holds the same over several cities).
 TEST_P(ExportedModel, TangentsRunAlongUAndBitangentsUpTheImage) {
-  size_t faces = 0;
-  size_t judged = 0;
+  size_t unsuited = 0;
+  std::string first;
   for (size_t b = 0; b < buildingCount(); ++b) {
     for (const tinygltf::Primitive* primitive : {&capPrimitive(b), &sidePrimitive(b)}) {
       const auto positions = readAccessor<Float3>(model(), primitive->attributes.at("POSITION"));
       const auto normals = readAccessor<Float3>(model(), primitive->attributes.at("NORMAL"));
       const auto tangents = readAccessor<exporter::Tangent>(model(), primitive->attributes.at("TANGENT"));
       const auto texCoords = readAccessor<Point2>(model(), primitive->attributes.at("TEXCOORD_0"));
-      for (size_t first = 0; first < positions.size(); first += 4) {
-        const exporter::Tangent& t = tangents[first];
+      const auto indices = readAccessor<uint16_t>(model(), primitive->indices);
+      ASSERT_EQ(tangents.size(), positions.size());
+      for (size_t v = 0; v < tangents.size(); ++v) {
+        const exporter::Tangent& t = tangents[v];
         const Vec tangent{t.x, t.y, t.z};
-        const Vec normal = vec(normals[first]);
-        ASSERT_TRUE(t.w == 1.0f || t.w == -1.0f);
-        EXPECT_NEAR(dot(tangent, tangent), 1.0, 1e-6);
-        EXPECT_NEAR(dot(tangent, normal), 0.0, 1e-6);
-        // A side of length zero has no u that grows.
-        if (texCoords[first + 1].x == texCoords[first].x) continue;
-        ++faces;
-        // A concave or crossed lot (a few caps) has no one frame that suits
-        // both of its triangles.
-        if (!isConvex(&positions[first], normal)) continue;
-        // The two triangles of the quad, 0 1 3 and 1 2 3, each map u and v
-        // onto the surface on its own.
-        Vec dPdu[2], dPdv[2];
-        for (int t3 = 0; t3 < 2; ++t3) {
-          const size_t a = first + t3, b1 = first + 1 + t3, c = first + 3;
-          surfaceDerivatives(vec(positions[a]), vec(positions[b1]), vec(positions[c]),
-                             texCoords[a], texCoords[b1], texCoords[c], dPdu[t3], dPdv[t3]);
-        }
-        // Nor has a lot so skewed that its triangles' u or v run apart.
-        if (dot(dPdu[0], dPdu[1]) <= 0 || dot(dPdv[0], dPdv[1]) <= 0) continue;
-        ++judged;
-        const Vec bitangent = t.w * crossOf(normal, tangent);
-        for (int t3 = 0; t3 < 2; ++t3) {
-          EXPECT_GT(dot(tangent, dPdu[t3]), 0) << "building " << b << " vertex " << first;
-          EXPECT_LT(dot(bitangent, dPdv[t3]), 0) << "building " << b << " vertex " << first;
-        }
+        ASSERT_TRUE(t.w == 1.0f || t.w == -1.0f) << "building " << b;
+        EXPECT_NEAR(dot(tangent, tangent), 1.0, 1e-6) << "building " << b;
+        EXPECT_NEAR(dot(tangent, vec(normals[v])), 0.0, 1e-6) << "building " << b;
       }
+      const std::vector<uint16_t> corners = unsuitedCorners(positions, normals, tangents, texCoords, indices);
+      if (!corners.empty() && unsuited == 0) first = "building " + std::to_string(b) + " vertex " + std::to_string(corners[0]);
+      unsuited += corners.size();
     }
   }
-  // The frames left out are a few odd caps, not the bulk of the city.
-  EXPECT_GT(judged, faces * 97 / 100) << judged << " of " << faces;
+  EXPECT_EQ(unsuited, 0u) << "first at " << first;
 }
 
 TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {

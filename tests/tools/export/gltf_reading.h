@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/gltf_export.h"
 #include "geometry/geometry.h"
 
 namespace export_test {
@@ -67,6 +68,33 @@ inline void surfaceDerivatives(Vec pa, Vec pb, Vec pc, Point2 ta, Point2 tb, Poi
   const double det = du1 * dv2 - du2 * dv1;
   dPdu = (1.0 / det) * (dv2 * e1 - dv1 * e2);
   dPdv = (1.0 / det) * (du1 * e2 - du2 * e1);
+}
+
+// The corners (vertex indices, one per triangle corner) whose TANGENT does
+// not suit their triangle as glTF reads a normal texture: xyz along
+// increasing u on the triangle, cross(normal, xyz) * w towards decreasing v.
+// A triangle that shows no area of the texture has no frame and is passed.
+inline std::vector<uint16_t> unsuitedCorners(const std::vector<Float3>& positions,
+                                             const std::vector<Float3>& normals,
+                                             const std::vector<exporter::Tangent>& tangents,
+                                             const std::vector<Point2>& texCoords,
+                                             const std::vector<uint16_t>& indices) {
+  std::vector<uint16_t> unsuited;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const uint16_t* corner = &indices[i];
+    const Point2 ta = texCoords[corner[0]], tb = texCoords[corner[1]], tc = texCoords[corner[2]];
+    if ((tb.x - ta.x) * (tc.y - ta.y) == (tc.x - ta.x) * (tb.y - ta.y)) continue;
+    Vec dPdu, dPdv;
+    surfaceDerivatives(vec(positions[corner[0]]), vec(positions[corner[1]]), vec(positions[corner[2]]),
+                       ta, tb, tc, dPdu, dPdv);
+    for (int k = 0; k < 3; ++k) {
+      const exporter::Tangent& t = tangents[corner[k]];
+      const Vec tangent{t.x, t.y, t.z};
+      const Vec bitangent = t.w * crossOf(vec(normals[corner[k]]), tangent);
+      if (dot(tangent, dPdu) <= 0 || dot(bitangent, dPdv) >= 0) unsuited.push_back(corner[k]);
+    }
+  }
+  return unsuited;
 }
 
 }  // namespace export_test

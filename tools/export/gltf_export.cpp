@@ -13,7 +13,10 @@
 namespace exporter {
 namespace {
 
-constexpr int ColourChannels = 4;
+// Red, green and blue: every painted colour is opaque, the fragment program
+// writes alpha 1 whatever the texture holds and the materials are opaque,
+// so an alpha channel would only be 255 everywhere, to store and decode.
+constexpr int ColourChannels = 3;
 constexpr int NormalChannels = 3;
 constexpr double ByteMax = 255.0;
 // Below this a direction counts as no direction at all, and a triangle

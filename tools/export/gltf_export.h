@@ -63,7 +63,8 @@ LotShape lotShape(const Building& building);
 // of them) have them inward, and the export turns those round.
 bool sideNormalsPointOut(const Building& building);
 
-// The colour plane as uploaded: RGBA, 8 bits, row 0 first.
+// The colour plane as uploaded, less its alpha, which every design paints
+// 255: RGB, 8 bits, row 0 first.
 std::vector<uint8_t> colourImage(const SurfaceTexture& texture);
 
 // The normal plane as glTF's normal texture: RGB, 8 bits, n * 0.5 + 0.5.

@@ -137,6 +137,11 @@ std::vector<size_t> faceOfEachVertex(const std::vector<Float3>& positions, const
   return face;
 }
 
+// Where a PNG says its colour type: the signature (8), the IHDR's length and
+// type (8), width and height (8), bit depth (1).
+constexpr size_t PngColourTypeByte = 25;
+constexpr unsigned char PngRgb = 2;
+
 // A file of the export_model fixture, whole.
 std::string fixtureFile(const char* name) {
   const std::filesystem::path path = std::filesystem::path(MODEL_FOLDER) / name;
@@ -379,6 +384,19 @@ TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
       EXPECT_TRUE(firstChannels(colour, 4) == colourTexels(*surface)) << "building " << b;
       EXPECT_TRUE(firstChannels(normal, 3) == expectedNormalTexels(*surface)) << "building " << b;
     }
+  }
+}
+
+// Both planes are stored as RGB PNGs: the colour planes lose only an alpha
+// of 255 everywhere (ImagesAreTheUploadedPlanes decodes them back whole).
+TEST_P(ExportedModel, ImagesAreRgbPngs) {
+  for (const tinygltf::Image& image : model().images) {
+    const tinygltf::BufferView& view = model().bufferViews.at(image.bufferView);
+    const std::vector<unsigned char>& data = model().buffers.at(view.buffer).data;
+    ASSERT_GT(view.byteLength, PngColourTypeByte) << image.name;
+    // The IHDR chunk: bit depth 8, colour type 2 (RGB).
+    EXPECT_EQ(data.at(view.byteOffset + PngColourTypeByte - 1), 8) << image.name;
+    EXPECT_EQ(data.at(view.byteOffset + PngColourTypeByte), PngRgb) << image.name;
   }
 }
 

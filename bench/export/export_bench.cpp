@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "city/city.h"
@@ -79,9 +80,9 @@ void modelPhase() {
 
 void serialisePhase(const Form& form) {
   const City city(Seed, nobody);
-  const tinygltf::Model model = exporter::cityModel(city.buildings, sceneName());
+  tinygltf::Model model = exporter::cityModel(city.buildings, sceneName());
   const double begin = wallNow();
-  const std::string bytes = exporter::serialise(model, form.format);
+  const std::string bytes = exporter::serialise(std::move(model), form.format);
   report("serialise_s", wallNow() - begin);
   report("bytes", static_cast<double>(bytes.size()));
 }

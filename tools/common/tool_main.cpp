@@ -88,8 +88,14 @@ int runToolMain(const char* toolName, const std::function<int()>& body) {
 }
 
 void writeOutputFile(const std::string& path, const std::string& bytes) {
+  writeOutputFile(path, [&](const WriteBytes& write) { write(bytes.data(), bytes.size()); });
+}
+
+void writeOutputFile(const std::string& path, const std::function<void(const WriteBytes&)>& produce) {
   try {
-    sys::writeWholeFile(path, bytes);
+    sys::OutputFile file(path);
+    produce([&](const char* data, size_t size) { file.write(data, size); });
+    file.commit();
   } catch (const sys::RefusedTarget& error) {
     throw sys::WriteFailure(error.what());
   }

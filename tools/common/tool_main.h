@@ -13,6 +13,7 @@
 //            out of memory
 //   128 + N  stopped by signal N (any whose default action ends the process,
 //            see stop_signals.h): nothing written
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -46,6 +47,14 @@ int runToolMain(const char* toolName, const std::function<int()>& body);
 // The target was checked before the work; refused now, it changed during
 // the work, and the output is one that could not be written (exit 1).
 void writeOutputFile(const std::string& path, const std::string& bytes);
+
+// Appends bytes to the output file.
+using WriteBytes = std::function<void(const char* data, size_t size)>;
+
+// The same for output made in pieces, so that it need not be whole in
+// memory first: `produce` hands each piece, in order, to the function it is
+// given.
+void writeOutputFile(const std::string& path, const std::function<void(const WriteBytes&)>& produce);
 
 // The seed given or, without one, the current time in seconds, printed as
 // "seed N" on `stream` (standard output, unless that carries the picture)

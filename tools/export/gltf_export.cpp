@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ostream>
-#include <streambuf>
 #include <stdexcept>
 
 #include "export/texture_encoder.h"
@@ -216,36 +214,6 @@ uint8_t unitToByte(double encoded) {
 // Where the model's binary data goes; each block is one buffer view.
 enum Block { PositionBlock, NormalBlock, TangentBlock, TexCoordBlock, IndexBlock, BlockCount };
 
-// An output stream whose bytes go straight into a string, which
-// std::ostringstream would copy once more at the end.
-class StringOutput : public std::streambuf {
- public:
-  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) bytes_.push_back(traits_type::to_char_type(c));
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* data, std::streamsize size) override {
-    bytes_.append(data, static_cast<size_t>(size));
-    return size;
-  }
-
- private:
-  std::string& bytes_;
-};
-
-// Room for the whole file, so that it is written without growing: the
-// buffer as it is (.glb) or as base64 (.gltf), and the JSON, which takes
-// some 11 % of the buffer's size compact and 19 % indented.
-size_t expectedFileSize(const tinygltf::Model& model, bool binary) {
-  size_t buffer = 0;
-  for (const tinygltf::Buffer& each : model.buffers) buffer += each.data.size();
-  const size_t data = binary ? buffer : (buffer + 2) / 3 * 4;
-  return data + buffer / (binary ? 8 : 4);
-}
-
 }  // namespace
 
 class ModelBuilder {
@@ -294,6 +262,9 @@ class ModelBuilder {
     checkEncoded(encoded);
     pngs_ = std::move(pngs);
     layOutBuffer();
+    // The buffer holds them now, and the blocks.
+    pngs_ = {};
+    for (std::vector<uint8_t>& block : blocks_) block = {};
     return std::move(model_);
   }
 
@@ -577,22 +548,6 @@ tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneNa
   ModelDuringGeneration model;
   for (const auto& building : buildings) model.buildingMade(*building);
   return model.finish(sceneName);
-}
-
-std::string serialise(const tinygltf::Model& model, GltfFormat format) {
-  const bool binary = format == GltfFormat::Binary;
-  std::string bytes;
-  bytes.reserve(expectedFileSize(model, binary));
-  StringOutput output(bytes);
-  std::ostream stream(&output);
-  // Running out of memory there is std::bad_alloc, not a file cut short.
-  stream.exceptions(std::ios::badbit);
-  tinygltf::TinyGLTF writer;
-  // The text form is indented for people who read it; the binary one is not.
-  if (!writer.WriteGltfSceneToStream(&model, stream, !binary, binary) || !stream) {
-    throw std::runtime_error("tinygltf could not write the model");
-  }
-  return bytes;
 }
 
 }  // namespace exporter

@@ -8,7 +8,9 @@
 // coordinates are converted, (x, y, z) -> (x, z, -y), a rotation, so no
 // value is rounded and the winding keeps its sense. No node has a transform.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,8 +104,17 @@ std::vector<std::string> texturePngs(const std::vector<TextureImage>& images);
 // the city is generated: ModelDuringGeneration.)
 tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName);
 
-// The model as the bytes of a .gltf or a .glb file. Throws
-// std::runtime_error when tinygltf cannot write it.
-std::string serialise(const tinygltf::Model& model, GltfFormat format);
+// Where a file's bytes go, in order.
+using ByteSink = std::function<void(const char* data, size_t size)>;
+
+// Writes the model as a .gltf or a .glb file to `sink`, in pieces: the JSON,
+// then the one buffer as it is (.glb) or as base64 text (.gltf), so that
+// the file is never whole in memory beside the model. Takes the model,
+// whose buffer it hands on. Throws std::runtime_error when tinygltf cannot
+// write the JSON.
+void writeModel(tinygltf::Model model, GltfFormat format, const ByteSink& sink);
+
+// The same bytes in one string.
+std::string serialise(tinygltf::Model model, GltfFormat format);
 
 }  // namespace exporter

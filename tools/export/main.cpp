@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "city/city.h"
 #include "cli/arguments.h"
@@ -18,6 +20,18 @@ namespace {
 
 const char* const ToolName = "city-export";
 
+// The model of the seed's city, with the asset's cameras. The city, its
+// planes and the PNGs on their own are gone once it returns, before the
+// file is written.
+tinygltf::Model cityAsset(uint32_t seed, const std::vector<exporter::AssetView>& views) {
+  // Each building's mesh and textures are made while the rest of the city is.
+  exporter::ModelDuringGeneration making;
+  const City city(seed, making);
+  tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
+  exporter::addViews(model, views);
+  return model;
+}
+
 int run(int argc, char** argv) {
   const exporter::ExportOptions options = exporter::parseExportOptions(argc, argv);
   if (options.help) {
@@ -31,12 +45,10 @@ int run(int argc, char** argv) {
   // Before the city is generated, not after.
   sys::checkOutputTarget(options.out);
   const uint32_t seed = tool::seedOrClock(options.seed);
-  // Each building's mesh and textures are made while the rest of the city is.
-  exporter::ModelDuringGeneration making;
-  const City city(seed, making);
-  tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
-  exporter::addViews(model, exporter::assetViews(exporter::ownCamera(options)));
-  tool::writeOutputFile(options.out, exporter::serialise(model, options.format));
+  tinygltf::Model model = cityAsset(seed, exporter::assetViews(exporter::ownCamera(options)));
+  tool::writeOutputFile(options.out, [&](const tool::WriteBytes& write) {
+    exporter::writeModel(std::move(model), options.format, write);
+  });
   return 0;
 }
 

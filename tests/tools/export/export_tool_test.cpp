@@ -1,6 +1,8 @@
 // city-export as a user runs it: a separate process with no display server,
 // judged by its exit code, its messages, the files it leaves, the libraries
 // it needs and what the Khronos glTF validator says of them.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +58,23 @@ TEST_F(ExportTool, WritesEachFormWholeAndNothingElse) {
   EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"city.glb", "city.gltf"}));
   EXPECT_EQ(fileContents(exported("city.glb")).compare(0, 4, "glTF"), 0);
   EXPECT_EQ(fileContents(exported("city.gltf")).compare(0, 1, "{"), 0);
+}
+
+// What the manual page promises: under 200 MB resident, either form. The
+// export is the only child this process waits for (ctest runs each test in
+// a process of its own), so the children's peak is the export's.
+TEST_F(ExportTool, StaysUnderTwoHundredMegabytesResident) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are not the export's own";
+#endif
+  constexpr long StatedLimitKiB = 200 * 1000 * 1000 / 1024;
+  for (const char* name : Forms) {
+    const ProcessRun run = runExport({"--seed", "2026", "--out", exported(name)});
+    ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.err;
+  }
+  struct rusage children {};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, StatedLimitKiB) << "KiB at the peak";
 }
 
 TEST_F(ExportTool, WithoutASeedItPrintsTheOneItUsed) {

@@ -24,9 +24,14 @@ rm -rf "$results" && mkdir -p "$results"
 runs=()
 failed_steps=()
 
-# The Khronos glTF validator that the export tests run, as pinned by its lock file.
+# The Khronos glTF validator that the export tests run, and three.js with
+# puppeteer-core that drive Debian's Chromium in the export's browser test,
+# as pinned by their lock files. No install script runs: no browser is
+# downloaded.
 npm ci --prefix "$top/tests/tools/export/validator" --no-audit --no-fund --prefer-offline ||
   failed_steps+=("set-up: npm ci of the glTF validator")
+npm ci --prefix "$top/tests/tools/export/browser" --no-audit --no-fund --prefer-offline --ignore-scripts ||
+  failed_steps+=("set-up: npm ci of three.js and puppeteer-core")
 
 # run_suite NAME BUILD: configures BUILD with the options in $configure,
 # builds the targets in $targets (all when empty) and runs ctest with the

@@ -33,7 +33,7 @@ Camera cameraOf(Vector offset, Vector angles) {
 // The table of docs/export-format.md, with cx = cos(angleX) and so on (the
 // angles in degrees): glTF's (x, y, z) is the city's (x, z, -y).
 struct Directions {
-  Vector eye, forward, up;
+  Vector eye, forward, up, right;
 };
 
 Directions documented(const Camera& c) {
@@ -42,7 +42,8 @@ Directions documented(const Camera& c) {
                cz = std::cos(az), sz = std::sin(az);
   return {{-c.offsetX, -c.offsetZ, c.offsetY},
           {cx * sy * cz - sx * sz, -cx * cy, sx * cz + cx * sy * sz},
-          {cx * sz + sx * sy * cz, -sx * cy, sx * sy * sz - cx * cz}};
+          {cx * sz + sx * sy * cz, -sx * cy, sx * sy * sz - cx * cz},
+          {cy * cz, sy, cy * sz}};
 }
 
 // v turned by the unit quaternion (x, y, z, w), as a viewer turns its camera.
@@ -95,6 +96,7 @@ TEST_P(CameraMapping, PlacesTheCameraAsTheTableSaysAndTurnsItThere) {
   // glTF's camera looks down its -Z with +Y up.
   expectNear(turned(q, {0, 0, -1}), expected.forward, "turned -Z");
   expectNear(turned(q, {0, 1, 0}), expected.up, "turned +Y");
+  expectNear(turned(q, {1, 0, 0}), expected.right, "turned +X");
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CameraMapping, ::testing::ValuesIn(ViewCases));

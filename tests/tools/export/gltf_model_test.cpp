@@ -190,7 +190,7 @@ class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
   }
 };
 
-TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderTheCityNode) {
+TEST_P(ExportedModel, HoldsTheCityWithAMeshPerBuildingAndACameraNodePerView) {
   EXPECT_EQ(buildingCount(), static_cast<size_t>(exported->city->layout.buildingCount()));
   ASSERT_EQ(model().scenes.size(), 1u);
   ASSERT_FALSE(model().scenes[0].nodes.empty());
@@ -205,11 +205,8 @@ TEST_P(ExportedModel, HoldsOneMeshPerBuildingUnderTheCityNode) {
                 node.scale.empty());
     EXPECT_EQ(model().meshes[b].primitives.size(), 2u);
   }
-}
-
-// Beside the city, one node per camera, in the cameras' order: the demo's
-// start view, then the view from the south, placed as the demo places them.
-TEST_P(ExportedModel, CarriesTheDemosViewsAsCameraNodes) {
+  // Beside the city, one node per camera, in the cameras' order: the demo's
+  // start view, then the view from the south, placed as the demo places them.
   const std::vector<exporter::AssetView> views = exporter::assetViews(std::nullopt);
   ASSERT_EQ(model().cameras.size(), views.size());
   ASSERT_EQ(model().scenes[0].nodes.size(), 1 + views.size());
@@ -366,7 +363,7 @@ TEST_P(ExportedModel, TangentsRunAlongUAndBitangentsUpTheImage) {
   EXPECT_EQ(unsuited, 0u) << "first at " << first;
 }
 
-TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
+TEST_P(ExportedModel, ImagesAreTheUploadedPlanesAsRgbPngs) {
   for (size_t b = 0; b < buildingCount(); ++b) {
     const Building& building = *buildings()[b];
     const std::pair<const tinygltf::Primitive*, const SurfaceTexture*> surfaces[] = {
@@ -385,11 +382,8 @@ TEST_P(ExportedModel, ImagesAreTheUploadedPlanes) {
       EXPECT_TRUE(firstChannels(normal, 3) == expectedNormalTexels(*surface)) << "building " << b;
     }
   }
-}
-
-// Both planes are stored as RGB PNGs: the colour planes lose only an alpha
-// of 255 everywhere (ImagesAreTheUploadedPlanes decodes them back whole).
-TEST_P(ExportedModel, ImagesAreRgbPngs) {
+  // Both planes are stored as RGB PNGs: the colour planes lose only an
+  // alpha of 255 everywhere (decoded above with alpha 255, as they hold).
   for (const tinygltf::Image& image : model().images) {
     const tinygltf::BufferView& view = model().bufferViews.at(image.bufferView);
     const std::vector<unsigned char>& data = model().buffers.at(view.buffer).data;

@@ -81,6 +81,8 @@ const ContentTypes = {
 
 const Page = `<!doctype html>
 <meta charset="utf-8">
+<!-- No icon: the browser would ask the server for /favicon.ico. -->
+<link rel="icon" href="data:,">
 <style>
   /* The demo's sky behind a transparent canvas: what the city leaves
      uncovered is that colour exactly, as in the demo's own pictures. */
@@ -188,7 +190,8 @@ async function main() {
       const type = message.type();
       if ((type === 'error' || type === 'warn' || type === 'warning') &&
           !CompositorReadBack.test(message.text())) {
-        messages.push(type + ': ' + message.text());
+        const where = message.location() && message.location().url;
+        messages.push(type + ': ' + message.text() + (where ? ' (' + where + ')' : ''));
       }
     });
     page.on('pageerror', (error) => messages.push('page error: ' + error.message));

@@ -94,9 +94,15 @@ frozen_at() {
     "LD_PRELOAD=$faketime_library")
 }
 
+# The demo is stopped while its trace is read: on a busy machine a dump of
+# a trace still being written can keep reading for as long as it grows.
 count_swaps() {
+  local demo_pid
+  demo_pid=$(pgrep -P "$tracer" | head -n1 || true)
+  [ -z "$demo_pid" ] || kill -STOP "$demo_pid" 2>/dev/null || true
   { apitrace dump --grep='^glXSwapBuffers$' "$1" 2>/dev/null || true; } |
     grep -c '^[0-9]* glXSwapBuffers(' || true
+  [ -z "$demo_pid" ] || kill -CONT "$demo_pid" 2>/dev/null || true
 }
 
 record_demo() {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 #include "cli/printable.h"
@@ -233,7 +234,7 @@ void OutputFile::releaseOldFile() {
 
 void OutputFile::createTemporary() {
   const mode_t mode = targetExists ? PrivateMode : NewFileMode;
-  descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (descriptor < 0 && lacksUnnamedFiles(errno)) createNamedTemporary();
   if (descriptor < 0 && isWriteFailure(errno)) fail(errno);
   if (descriptor < 0) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
@@ -245,7 +246,7 @@ void OutputFile::createNamedTemporary() {
   DeferredStop section;
   for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
     const std::string name = temporaryNameIn(folder);
-    descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (descriptor >= 0) {
       namedTemporary = name;
       if (!rememberTemporaryFile(name.c_str())) {
@@ -274,6 +275,20 @@ void OutputFile::copyOwnerAndMode() {
 void OutputFile::write(const void* data, size_t size) {
   const int error = writeAll(descriptor, data, size);
   if (error != 0) fail(error);
+}
+
+void OutputFile::seek(uint64_t offset) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) fail(EFBIG);
+  if (::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) < 0) fail(errno);
+}
+
+size_t OutputFile::readAt(void* data, size_t size, uint64_t offset) const {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+  for (;;) {
+    const ssize_t count = ::pread(descriptor, data, size, static_cast<off_t>(offset));
+    if (count >= 0) return static_cast<size_t>(count);
+    if (errno != EINTR) fail(errno);
+  }
 }
 
 void OutputFile::commit() {

@@ -81,6 +81,13 @@ class OutputFile {
 
   // Throws WriteFailure.
   void write(const void* data, size_t size);
+  // For a writer that goes back over what it wrote (a video container
+  // fills in its index at the end): the next write goes to `offset`.
+  // Throws WriteFailure.
+  void seek(uint64_t offset);
+  // Up to `size` bytes of what was written, from `offset`: how many were
+  // read, 0 at the end. Throws WriteFailure.
+  size_t readAt(void* data, size_t size, uint64_t offset) const;
   // Syncs the file and gives it the target's name. Throws WriteFailure (or
   // NameTaken); nothing has changed then. Once the name is given, the stop signals no
   // longer end the process (finishStopHandling): the file is written.

@@ -137,6 +137,25 @@ TEST_F(OutputFileTest, WritesInPiecesAsOneFile) {
   EXPECT_EQ(entries(), "scene.gltf ");
 }
 
+// As a video container writes: the body, then back to fill in its header,
+// and a second pass that reads what was written.
+TEST_F(OutputFileTest, AWriterMayGoBackOverAndReadWhatItWrote) {
+  const fs::path target = folder / "flight.mp4";
+  sys::OutputFile file(target.string());
+  file.write("head....body", 12);
+  file.seek(4);
+  file.write("SIZE", 4);
+  char read[16] = {};
+  EXPECT_EQ(file.readAt(read, sizeof read, 4), 8u);
+  EXPECT_EQ(std::string(read, 8), "SIZEbody");
+  EXPECT_EQ(file.readAt(read, sizeof read, 12), 0u);
+  file.seek(12);
+  file.write("tail", 4);
+  EXPECT_FALSE(fs::exists(target));
+  file.commit();
+  EXPECT_EQ(fileContents(target), "headSIZEbodytail");
+}
+
 TEST_F(OutputFileTest, NothingWrittenIsAnEmptyFile) {
   const fs::path target = folder / "empty.gltf";
   sys::OutputFile file(target.string());

@@ -1,7 +1,9 @@
 // What the programs are linked with, read from the link lines the build
 // hands the linker: the export names no GL, GLU, EGL, X11 or SDL library,
 // nor the folders that call them, whatever a library of its own pulls in;
-// the snapshot tool and the benchmarks take no part of the demo's shell.
+// the snapshot tool and the benchmarks take no part of the demo's shell;
+// only the snapshot tool's video module links FFmpeg's libraries, which the
+// tool loads for a video alone.
 // The linker's --as-needed would drop an unused GL library from the binary
 // anyway, so the binary alone cannot show that nothing asked for one.
 #include <gtest/gtest.h>
@@ -25,8 +27,15 @@ struct Refusal {
 const std::vector<std::string> DisplayLibraries = {
     "GL", "OpenGL", "EGL", "X11", "xcb", "SDL", "sample_render", "sample_platform", "sample_app"};
 
+// FFmpeg's, whose Debian build also brings in the GPL's terms.
+const std::vector<std::string> VideoLibraries = {"avcodec", "avformat", "avutil",  "swscale",
+                                                 "swresample", "avfilter", "avdevice"};
+
 const std::vector<Refusal> Refusals = {
     {"city-export", DisplayLibraries, "city-export runs where there is no GL and no display"},
+    {"city-export", VideoLibraries, "only city-snapshot records videos"},
+    {"opengl-sample", VideoLibraries, "only city-snapshot records videos"},
+    {"city-snapshot", VideoLibraries, "city-snapshot loads its video module only for a video"},
     {"city-snapshot", {"sample_app"}, "the snapshot tool draws offscreen, without the shell"},
     {"bench_city", {"sample_app"}, "a benchmark links what it measures"},
     {"frame_bench", {"sample_app"}, "a benchmark links what it measures"},

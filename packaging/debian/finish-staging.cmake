@@ -11,7 +11,7 @@ file(COPY "${CPACK_SAMPLE_CHANGELOG}" DESTINATION "${staged}/share/doc/${CPACK_P
 
 # Strip as Debian's own packages are stripped (dh_strip): the symbols, and the
 # compiler's notes and comment that no one needs at run time.
-file(GLOB programs "${staged}/bin/*")
+file(GLOB_RECURSE programs "${staged}/bin/*" "${staged}/lib/*.so")
 foreach(program IN LISTS programs)
   execute_process(COMMAND "${CPACK_SAMPLE_STRIP}" --remove-section=.comment --remove-section=.note
                           --strip-unneeded "${program}"

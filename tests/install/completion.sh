@@ -3,16 +3,17 @@
 # The installed bash completion, sourced into a plain bash and called as bash
 # calls it, with COMP_WORDS set and the installed programs (BIN) on PATH: it
 # offers each program's long options (those of its manual page), files of
-# the tool's kind (in any letter case) after --out, also written --out=,
-# nothing after any other option that takes a value and the options again
-# after a flag, as each program's --help (its option table) has them.
+# the tool's kind (in any letter case) after --out and --video, also written
+# --out=, nothing after any other option that takes a value and the options
+# again after a flag, as each program's --help (its option table) has them.
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
 completions=$1 manuals=$2 bin=$3 scratch=$4
 export PATH="$bin:$PATH"
 
 rm -rf "$scratch" && mkdir -p "$scratch/folder"
-touch "$scratch/a.png" "$scratch/B.PNG" "$scratch/c.glb" "$scratch/d.gltf" "$scratch/E.GlB" "$scratch/notes.txt"
+touch "$scratch/a.png" "$scratch/B.PNG" "$scratch/c.glb" "$scratch/d.gltf" "$scratch/E.GlB" "$scratch/notes.txt" \
+  "$scratch/f.mp4" "$scratch/G.WebM"
 cd "$scratch" || fail "no scratch folder"
 
 # Prints, one a line and sorted, what completing the last word offers.
@@ -44,20 +45,22 @@ cases=(
   "city-snapshot --out = a|a.png"
   "city-export --out |c.glb d.gltf E.GlB folder"
   "city-export --seed 3 --out f|folder"
+  "city-snapshot --video |f.mp4 G.WebM folder"
+  "city-snapshot --seconds 3 --video =|f.mp4 G.WebM folder"
   "city-snapshot --seed |"
   "city-snapshot --size |"
   "city-snapshot --keys |"
   "city-snapshot notes|"
 )
-# After each option of a program's --help but --out: nothing where it takes
-# a value, its options again after a flag.
+# After each option of a program's --help but those of files (above):
+# nothing where it takes a value, its options again after a flag.
 for page in man1/city-snapshot.1 man1/city-export.1 man6/opengl-sample.6; do
   tool=$(basename "$page" | sed 's/\.[0-9]$//')
   options=$(man_options "$manuals/$page.gz" | grep -- '^--')
   while read -r tag; do
     name=${tag##*, } value=
     [[ $name == *" "* ]] && value=${name#* } name=${name%% *}
-    [ "$name" = --out ] && continue
+    [[ $value == FILE.* ]] && continue
     cases+=("$tool $name |$([ -z "$value" ] && echo $options)")
   done < <(run_without_display "$tool" --help | help_option_tags | sort -u)
 done

@@ -1,10 +1,12 @@
 #include "snapshot/snapshot_options.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "cli/printable.h"
 #include "common/tool_main.h"
+#include "video/video_encoder.h"
 
 namespace snapshot {
 
@@ -70,6 +72,30 @@ void applyFlightTime(SnapshotOptions& options, const cli::Option& option) {
   options.flightTime = seconds;
 }
 
+void applyVideo(SnapshotOptions& options, const cli::Option& option) {
+  const std::string& value = option.value;
+  if (value.empty()) throw UsageError("--video: the path is empty");
+  if (value != StandardOutputName && !video::containerOfName(value)) {
+    throw UsageError("--video: " + cli::quoted(value) + " does not end in .mp4 or .webm");
+  }
+  options.video = value;
+}
+
+void applySeconds(SnapshotOptions& options, const cli::Option& option) {
+  options.seconds = cli::parseNumber(option.name, option.value);
+  if (options.seconds <= 0.0) {
+    throw UsageError(option.name + ": " + cli::quoted(option.value) + " is not a length above 0");
+  }
+}
+
+void applyFps(SnapshotOptions& options, const cli::Option& option) {
+  options.fps = cli::parseUnsigned(option.name, option.value);
+  if (options.fps < 1 || options.fps > video::MaxFramesPerSecond) {
+    throw UsageError(option.name + ": " + cli::quoted(option.value) + " is not from 1 to " +
+                     std::to_string(video::MaxFramesPerSecond));
+  }
+}
+
 // --offset, --angles and --angles-before.
 template <std::optional<std::array<float, 3>> SnapshotOptions::*Field>
 void applyTriple(SnapshotOptions& options, const cli::Option& option) {
@@ -79,13 +105,53 @@ void applyTriple(SnapshotOptions& options, const cli::Option& option) {
 // Where --help's descriptions start.
 constexpr size_t HelpColumn = 20;
 
+// The options that shape a picture's frames only, and a video's only.
+const char* const PictureFrameOptions[] = {"--frames", "--angles-before", "--progress"};
+const char* const VideoOptions[] = {"--seconds", "--fps", "--lossless", "--quiet"};
+
+bool isGiven(const std::vector<cli::Option>& given, const char* name) {
+  for (const cli::Option& option : given)
+    if (option.name == name) return true;
+  return false;
+}
+
+// A video's frames follow one another from the start; its options mean
+// nothing to a picture.
+void checkVideoCombination(const SnapshotOptions& options, const std::vector<cli::Option>& given) {
+  if (options.video.empty()) {
+    for (const char* name : VideoOptions)
+      if (isGiven(given, name)) throw UsageError(std::string(name) + " is for a video: --video FILE");
+    return;
+  }
+  if (!options.out.empty()) throw UsageError("--out and --video: one output at a time");
+  for (const char* name : PictureFrameOptions)
+    if (isGiven(given, name)) throw UsageError(std::string(name) + " is for a picture, not a video");
+  if (!isGiven(given, "--seconds")) throw UsageError("--video needs --seconds S, the video's length");
+  // Without keys the pilot flies, and places the camera itself.
+  if (options.keys.empty() && (options.offset || options.angles)) {
+    throw UsageError(std::string(options.offset ? "--offset" : "--angles") +
+                     " places the camera that --keys moves; without them the pilot flies the video");
+  }
+  const double frames = options.seconds * options.fps;
+  if (frames < 0.5) {
+    throw UsageError("--seconds: shorter than one frame at " + std::to_string(options.fps) + " frames a second");
+  }
+  if (frames >= static_cast<double>(MaxVideoFrames) + 0.5) {
+    throw UsageError("--seconds: more than " + std::to_string(MaxVideoFrames) + " frames at " +
+                     std::to_string(options.fps) + " frames a second");
+  }
+}
+
 void checkCombination(const SnapshotOptions& options, const std::vector<cli::Option>& given) {
   if (options.help || options.version) return;
-  if (options.out.empty()) throw UsageError("--out FILE.png is required (see --help)");
+  if (options.out.empty() && options.video.empty()) {
+    throw UsageError("--out FILE.png or --video FILE is required (see --help)");
+  }
   if (options.flightTime && (options.offset || options.angles)) {
     throw UsageError(std::string(options.offset ? "--offset" : "--angles") +
                      " cannot go with --flight-time, whose pilot places the camera");
   }
+  checkVideoCombination(options, given);
   if (!options.progress) return;
   for (const cli::Option& option : given) {
     bool camera = option.name == "--offset" || option.name == "--angles" ||
@@ -106,10 +172,10 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
       {
           cli::seedEntry<Options>("seed of the city (default: the current time, printed)"),
           {"--out", "FILE.png",
-           "the picture to write (required); - writes it to\n"
+           "the picture to write (or --video); - writes it to\n"
            "standard output, which must not be a terminal",
            applyOut},
-          {"--size", "WxH", "picture size, 1x1 to 16384x16384 (default 800x600)",
+          {"--size", "WxH", "picture or video size, 1x1 to 16384x16384 (default 800x600)",
            [](Options& options, const Option& option) {
              options.size = cli::parseSize(option.name, option.value);
            }},
@@ -136,6 +202,17 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
            "the centre point shows the view of the frame before it",
            applyTriple<&Options::anglesBefore>},
           {"--progress", "F", "the progress screen at fraction F (0 to 1) instead", applyProgress},
+          {"--video", "FILE.mp4", "a video of frames instead of a picture: VP9 in MP4", applyVideo},
+          {"--video", "FILE.webm",
+           "or VP9 in WebM; - writes WebM to standard output, which\n"
+           "must not be a terminal",
+           applyVideo},
+          {"--seconds", "S", "the video's length (required with --video)", applySeconds},
+          {"--fps", "N", "the video's frames a second, 1 to 240 (default 30)", applyFps},
+          {"--lossless", nullptr, "every pixel of the video as drawn (files far larger)",
+           [](Options& options, const Option&) { options.lossless = true; }},
+          {"--quiet", nullptr, "no progress line for the video on a terminal",
+           [](Options& options, const Option&) { options.quiet = true; }},
           cli::helpEntry<Options>(),
           cli::versionEntry<Options>(),
       },
@@ -154,6 +231,10 @@ std::vector<KeyHold> parseKeyHolds(const std::string& option, const std::string&
   }
 }
 
+uint64_t videoFrames(const SnapshotOptions& options) {
+  return static_cast<uint64_t>(std::llround(options.seconds * options.fps));
+}
+
 SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv) {
   SnapshotOptions options;
   const std::vector<cli::Option> given =
@@ -164,13 +245,19 @@ SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv) {
 
 std::string usageText() {
   return "usage: city-snapshot --out FILE.png [options]\n"
+         "       city-snapshot --video FILE.mp4|FILE.webm --seconds S [options]\n"
          "Generates the city of a seed, draws it in an offscreen GL context (no display\n"
-         "needed) and writes one picture of it as PNG.\n"
+         "needed) and writes one picture of it as PNG, or a video of its frames.\n"
          + cli::optionHelp(snapshotOptionTable()) +
          "The frames before change only the centre marker: it is lit with the state the\n"
          "frame before left (the last building's texture, normal and eye direction), its\n"
          "colour depending on the seed and the view. Every K from 1 up gives the\n"
          "picture of K = 1, and one frame is drawn for it.\n"
+         "A video follows the autopilot from --flight-time on (frame K at that time\n"
+         "plus K/fps), or the camera --keys moves, one pass a frame. Each frame is lit\n"
+         "by the one before, as in the demo: frame K is the picture of its camera with\n"
+         "--frames 1 and --angles-before the angles of frame K-1 (frame 0: --frames 0).\n"
+         "On a terminal one line shows the progress.\n"
          + std::string(tool::FilesText) +
          "Exit codes: 0 done; 1 the output could not be written; 2 bad input, a\n"
          "refused file, no offscreen GL or out of memory; 128+N stopped by signal N,\n"

@@ -17,6 +17,10 @@ struct KeyHold {
   uint32_t passes = 0;
 };
 
+constexpr uint32_t DefaultFramesPerSecond = 30;
+// The most frames a video may have: as many as a frame count of 32 bits holds.
+constexpr uint64_t MaxVideoFrames = 4294967295;
+
 struct SnapshotOptions : cli::CommonOptions {
   std::string out;  // "-": standard output
   cli::ImageSize size{800, 600};
@@ -31,7 +35,19 @@ struct SnapshotOptions : cli::CommonOptions {
   std::vector<KeyHold> keys;
   uint32_t frames = 0;
   std::optional<float> progress;  // set: the progress screen, not a frame
+
+  // A video instead of a picture: its path, "-" for standard output;
+  // empty for a picture.
+  std::string video;
+  double seconds = 0.0;  // the video's length, given with --video
+  uint32_t fps = DefaultFramesPerSecond;
+  bool lossless = false;
+  bool quiet = false;  // no progress line
 };
+
+// The frames a video of these options has: its seconds at its rate, to
+// the nearest frame.
+uint64_t videoFrames(const SnapshotOptions& options);
 
 // The twelve letters the camera reads.
 extern const char CameraKeys[];
@@ -43,10 +59,12 @@ extern const char StandardOutputName[];
 const cli::OptionTable<SnapshotOptions>& snapshotOptionTable();
 
 // Throws cli::UsageError for anything it cannot take: unknown options,
-// malformed values, a missing --out (unless --help or --version), an --out
-// not ending in .png (in any letter case) other than "-", --flight-time
-// beside --offset or --angles (the pilot places the camera), and camera or
-// frame options beside --progress, which draws no camera.
+// malformed values, neither --out nor --video or both (unless --help or
+// --version), an --out not ending in .png (in any letter case) other than
+// "-", a --video not ending in .mp4 or .webm, --flight-time beside
+// --offset or --angles (the pilot places the camera), camera or frame
+// options beside --progress, which draws no camera, the options of a
+// picture's frames beside --video and those of a video without it.
 SnapshotOptions parseSnapshotOptions(int argc, const char* const* argv);
 
 // "W:30,L:450" or "WL:30": letters held together, then their pass count.

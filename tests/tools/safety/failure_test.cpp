@@ -81,6 +81,18 @@ const StreamCase StreamCases[] = {
      "cannot write standard output: No space left on device"},
     {"exportVersionToClosedOutput", Export, {"--version"}, StreamSetup::closed(), 1,
      "cannot write standard output: Bad file descriptor"},
+    {"videoToATerminal", Video, {"--seed", "1", "--seconds", "1", "--video", "-"}, StreamSetup::terminal(), 2,
+     "--video -: standard output is a terminal (redirect it to a file or pipe)"},
+    {"videoToClosedOutput", Video, {"--seed", "1", "--seconds", "1", "--video", "-"}, StreamSetup::closed(), 2,
+     "--video -: standard output is closed"},
+    {"videoToReadOnlyOutput", Video, {"--seed", "1", "--seconds", "1", "--video", "-"}, {}, 2,
+     "--video -: standard output is open for reading only", ReadOnlyOutput},
+    {"videoToAPipeNobodyReads", Video, {"--seed", "1", "--size", "8x8", "--seconds", "1", "--video", "-"},
+     StreamSetup::unreadPipe(), 1, "cannot write standard output: Broken pipe"},
+    {"videoToFullOutput", Video, {"--seed", "1", "--size", "8x8", "--seconds", "1", "--video", "-"},
+     StreamSetup::file("/dev/full"), 1, "cannot write standard output: No space left on device"},
+    {"videoSeedToFullOutput", Video, {"--size", "8x8", "--seconds", "1", "--video", "@"},
+     StreamSetup::file("/dev/full"), 1, "cannot write standard output: No space left on device"},
 };
 void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
 

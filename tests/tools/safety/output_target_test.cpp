@@ -73,7 +73,7 @@ TEST_P(Targets, ThatAreNotRegularWritableFilesAreRefusedBeforeAnyWork) {
   for (const Case& c : cases) {
     if (!fs::exists(fs::symlink_status(folder / c.name))) continue;
     // No seed: the clock's would be printed only once the target is fine.
-    const ToolRun result = run(tool, {"--out", inFolder(c.name)});
+    const ToolRun result = run(tool, with(tool.bare, {tool.output, inFolder(c.name)}));
     EXPECT_EQ(result.exitCode, 2) << c.name;
     EXPECT_EQ(result.err, line(tool, "cannot write '" + inFolder(c.name) + "': " + c.reason));
     EXPECT_EQ(result.out, "");
@@ -89,7 +89,7 @@ TEST_P(Targets, AFileTooLargeForTheLimitIsOneLineCodeOneAndTheOldFileStays) {
   const Tool& tool = GetParam();
   const std::string target = inFolder(std::string("city") + tool.extension);
   writeFile(target, "old");
-  Command command = toolCommand(tool, with(tool.large, {"--out", target}));
+  Command command = toolCommand(tool, with(tool.large, {tool.output, target}));
   command.limits = {{RLIMIT_FSIZE, 64 * 1024}};  // `ulimit -f 64`; every output is larger
   const ToolRun result = test_support::runToEnd(command);
   EXPECT_EQ(result.signal, 0) << "killed by SIGXFSZ";
@@ -107,7 +107,7 @@ TEST_P(Targets, AFullDiskIsOneLineCodeOneAndTheOldFileStays) {
   if (!small.unavailable().empty()) GTEST_SKIP() << small.unavailable();
   const std::string target = (disk / (std::string("city") + tool.extension)).string();
   writeFile(target, "old");
-  const ToolRun result = run(tool, with(tool.large, {"--out", target}));
+  const ToolRun result = run(tool, with(tool.large, {tool.output, target}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No space left on device"));
   EXPECT_EQ(fileContents(target), "old");
@@ -125,7 +125,7 @@ TEST_P(Targets, OutOfInodesIsAFullDiskCodeOneBeforeAnyWork) {
     ::close(descriptor);
   }
   const std::string target = (disk / (std::string("city") + tool.extension)).string();
-  const ToolRun result = run(tool, {"--out", target});
+  const ToolRun result = run(tool, with(tool.bare, {tool.output, target}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No space left on device"));
   EXPECT_EQ(result.out, "") << "the work began";
@@ -137,7 +137,7 @@ TEST_P(Targets, AFolderRemovedDuringTheRunIsAWriteThatFailed) {
   fs::create_directory(folder / "sub");
   const std::string target = inFolder("sub/city" + std::string(tool.extension));
   // No seed: the clock's is printed after the check, before the work.
-  Process running(toolCommand(tool, with(tool.unseeded, {"--out", target})));
+  Process running(toolCommand(tool, with(tool.unseeded, {tool.output, target})));
   ASSERT_TRUE(waitForSeed(running, std::chrono::seconds(60))) << running.standardError();
   fs::remove_all(folder / "sub");
   const ToolRun result = running.waitForRun(std::chrono::seconds(60));
@@ -178,7 +178,8 @@ TEST_P(Targets, AFileThatCannotBeReplacedWhereItIsIsRefusedBeforeAnyWork) {
       std::cout << "append-only not tried: the filesystem here has no such attribute: " << unavailable << "\n";
       continue;
     }
-    const ToolRun result = test_support::runToEnd(toolCommand(tool, {"--out", c.path}, c.launcher));
+    const ToolRun result =
+        test_support::runToEnd(toolCommand(tool, with(tool.bare, {tool.output, c.path}), c.launcher));
     EXPECT_EQ(result.exitCode, 2) << c.path << ": " << result;
     EXPECT_EQ(result.err, line(tool, "cannot write '" + c.path + "': " + c.reason));
     EXPECT_EQ(result.out, "") << "the work began";
@@ -187,7 +188,7 @@ TEST_P(Targets, AFileThatCannotBeReplacedWhereItIsIsRefusedBeforeAnyWork) {
   test_support::setAppendAndImmutable(appendOnly, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothTools, Targets, ::testing::ValuesIn(BothTools), labelOf);
+INSTANTIATE_TEST_SUITE_P(Tools, Targets, ::testing::ValuesIn(OutputTools), labelOf);
 
 // The writer's promises on the tool's real output, with O_TMPFILE and on a
 // filesystem without it (where the named temporary file stands in).

@@ -30,12 +30,27 @@ struct Tool {
   std::vector<std::string> large;
   // The quick run with the clock's seed, printed once the target is checked.
   std::vector<std::string> unseeded;
+  // The option that names the output, and what any run needs beside it.
+  const char* output = "--out";
+  std::vector<std::string> bare = {};
 };
 
 inline const Tool Snapshot{"snapshot", "city-snapshot", SNAPSHOT_TOOL, ".png", {"--seed", "1", "--size", "64x48"},
                            {"--seed", "1", "--size", "800x600"}, {"--size", "64x48"}};
 inline const Tool Export{"export", "city-export", EXPORT_TOOL, ".glb", {"--seed", "1"}, {"--seed", "1"}, {}};
 inline const Tool BothTools[] = {Snapshot, Export};
+// city-snapshot recording a video: its file is written as it is encoded.
+inline const Tool Video{"video",
+                        "city-snapshot",
+                        SNAPSHOT_TOOL,
+                        ".webm",
+                        {"--seed", "1", "--size", "64x48", "--seconds", "0.2"},
+                        {"--seed", "1", "--size", "320x240", "--seconds", "1", "--lossless"},
+                        {"--size", "64x48", "--seconds", "0.2"},
+                        "--video",
+                        {"--seconds", "1"}};
+// Everything that writes an output file.
+inline const Tool OutputTools[] = {Snapshot, Export, Video};
 
 inline void PrintTo(const Tool& tool, std::ostream* out) { *out << tool.name; }
 

@@ -45,6 +45,9 @@ const Moment Generating{"Generating", "surface:100"};
 const Moment DrawingFrames{"DrawingFrames", "frame:1"};
 // The export encodes its textures after generating.
 const Moment Encoding{"Encoding", "encoding"};
+// A video well under way: frames drawn, and encoded on a thread of their
+// own into the file.
+const Moment Recording{"Recording", "frame:20"};
 
 struct StopCase {
   std::string name;
@@ -59,6 +62,8 @@ struct StopCase {
 // The export ends on its own after generating and encoding.
 const std::vector<std::string> PictureRun = {"--size", "64x48", "--frames", "4294967295", "--out", "@"};
 const std::vector<std::string> ExportRun = {"--out", "@"};
+// A video far longer than any test waits for.
+const std::vector<std::string> VideoRun = {"--size", "64x48", "--seconds", "100000", "--video", "@"};
 
 std::vector<StopCase> stopCases() {
   std::vector<StopCase> cases;
@@ -70,6 +75,10 @@ std::vector<StopCase> stopCases() {
     }
     for (const Moment& moment : {AtOnce, Generating, Encoding}) {
       cases.push_back({std::string("export") + signalName + moment.name, Export, EXPORT_STOP_POINTS, ExportRun,
+                       moment, signal});
+    }
+    for (const Moment& moment : {Generating, Recording}) {
+      cases.push_back({std::string("video") + signalName + moment.name, Video, SNAPSHOT_STOP_POINTS, VideoRun,
                        moment, signal});
     }
   }

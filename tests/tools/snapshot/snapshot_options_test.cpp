@@ -89,8 +89,8 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
     std::vector<const char*> words;
     std::string message;
   } cases[] = {
-      {{}, "--out FILE.png is required (see --help)"},
-      {{"--seed", "1"}, "--out FILE.png is required (see --help)"},
+      {{}, "--out FILE.png or --video FILE is required (see --help)"},
+      {{"--seed", "1"}, "--out FILE.png or --video FILE is required (see --help)"},
       {{"--out", ""}, "--out: the path is empty"},
       {{"--out", "a.png", "--colour", "red"}, "unknown option --colour (see --help)"},
       {{"--out", "a.png", "--seed", "x"}, "--seed: 'x' is not a whole number from 0 to 4294967295"},
@@ -155,6 +155,66 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
   for (const Case& c : cases) {
     EXPECT_EQ(usageMessage(c.words), c.message) << (c.words.empty() ? "" : c.words.back());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SnapshotOptions, AVideoTakesItsLengthRateAndFormFromItsOptions) {
+  SnapshotOptions options = parse({"--video", "flight.MP4", "--seconds", "2.5", "--fps", "24", "--keys", "W:3"});
+  EXPECT_EQ(options.video, "flight.MP4");
+  EXPECT_TRUE(options.out.empty());
+  EXPECT_EQ(options.seconds, 2.5);
+  EXPECT_EQ(options.fps, 24u);
+  EXPECT_EQ(snapshot::videoFrames(options), 60u);
+  EXPECT_FALSE(options.lossless);
+  EXPECT_FALSE(options.quiet);
+  SnapshotOptions defaults = parse({"--video", "-", "--seconds", "1", "--lossless", "--quiet"});
+  EXPECT_EQ(defaults.fps, snapshot::DefaultFramesPerSecond);
+  EXPECT_EQ(snapshot::videoFrames(defaults), 30u);
+  EXPECT_TRUE(defaults.lossless);
+  EXPECT_TRUE(defaults.quiet);
+  // To the nearest frame: a third of a second at 30 is 10 frames, not 9.
+  EXPECT_EQ(snapshot::videoFrames(parse({"--video", "a.webm", "--seconds", "0.3333333", "--fps", "30"})), 10u);
+  EXPECT_EQ(snapshot::videoFrames(parse({"--video", "a.webm", "--seconds", "0.02", "--fps", "30"})), 1u);
+}
+
+TEST(SnapshotOptions, AVideoIsRefusedWhatItCannotTake) {
+  struct Case {
+    std::vector<const char*> words;
+    std::string message;
+  } cases[] = {
+      {{"--video", "a.avi", "--seconds", "1"}, "--video: 'a.avi' does not end in .mp4 or .webm"},
+      {{"--video", ".webm", "--seconds", "1"}, "--video: '.webm' does not end in .mp4 or .webm"},
+      {{"--video", "", "--seconds", "1"}, "--video: the path is empty"},
+      {{"--video", "a.webm"}, "--video needs --seconds S, the video's length"},
+      {{"--video", "a.webm", "--seconds", "0"}, "--seconds: '0' is not a length above 0"},
+      {{"--video", "a.webm", "--seconds", "-2"}, "--seconds: '-2' is not a length above 0"},
+      {{"--video", "a.webm", "--seconds", "1e999"}, "--seconds: '1e999' is out of range"},
+      {{"--video", "a.webm", "--seconds", "0.01"}, "--seconds: shorter than one frame at 30 frames a second"},
+      {{"--video", "a.webm", "--seconds", "1e9", "--fps", "240"},
+       "--seconds: more than 4294967295 frames at 240 frames a second"},
+      {{"--video", "a.webm", "--seconds", "1", "--fps", "0"}, "--fps: '0' is not from 1 to 240"},
+      {{"--video", "a.webm", "--seconds", "1", "--fps", "241"}, "--fps: '241' is not from 1 to 240"},
+      {{"--video", "a.webm", "--seconds", "1", "--fps", "29.97"},
+       "--fps: '29.97' is not a whole number from 0 to 4294967295"},
+      {{"--video", "a.webm", "--seconds", "1", "--out", "a.png"}, "--out and --video: one output at a time"},
+      {{"--video", "a.webm", "--seconds", "1", "--frames", "2"}, "--frames is for a picture, not a video"},
+      {{"--video", "a.webm", "--seconds", "1", "--angles-before", "1,2,3"},
+       "--angles-before is for a picture, not a video"},
+      {{"--video", "a.webm", "--seconds", "1", "--progress", "0.5"}, "--progress is for a picture, not a video"},
+      {{"--out", "a.png", "--seconds", "1"}, "--seconds is for a video: --video FILE"},
+      {{"--out", "a.png", "--fps", "25"}, "--fps is for a video: --video FILE"},
+      {{"--out", "a.png", "--quiet"}, "--quiet is for a video: --video FILE"},
+      {{"--out", "a.png", "--lossless"}, "--lossless is for a video: --video FILE"},
+      {{"--video", "a.webm", "--seconds", "1", "--quiet=yes"}, "--quiet takes no value"},
+      {{"--video", "a.webm", "--seconds", "1", "--offset", "1,2,3"},
+       "--offset places the camera that --keys moves; without them the pilot flies the video"},
+      {{"--video", "a.webm", "--seconds", "1", "--keys", "W:1", "--flight-time", "2", "--angles", "1,2,3"},
+       "--angles cannot go with --flight-time, whose pilot places the camera"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(usageMessage(c.words), c.message) << c.words[1];
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {
       {{"--out", out, "--size", "0x0"}, "--size: '0x0' is not a size WxH from 1x1 to 16384x16384"},
       {{"--out", out, "--size", "16384x16385"},
        "--size: '16384x16385' is not a size WxH from 1x1 to 16384x16384"},
-      {{"--seed", "1"}, "--out FILE.png is required (see --help)"},
+      {{"--seed", "1"}, "--out FILE.png or --video FILE is required (see --help)"},
       {{"--out", missingFolder}, "cannot write '" + missingFolder + "': No such file or directory"},
       {{"--out", picture("sub.png")}, "cannot write '" + picture("sub.png") + "': it is a folder"},
       {{"--out", "--frames", "3"}, "--out: a value must follow, not the option '--frames'"},

@@ -99,7 +99,7 @@ run_suite sanitize "$top/build/test-sanitize"
 # minute of build and a minute of tests on two cores.
 configure=(-DSAMPLE_SANITIZE_THREAD=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF)
 targets=(parallel_workers_test city_parallel_test reliability_worker_failure_test
-         export_encoder_tests)
+         export_encoder_tests video_encoder_tests)
 selection=(-L threads)
 environment=(TSAN_OPTIONS=halt_on_error=1:exitcode=98)
 run_suite threads "$top/build/test-thread"

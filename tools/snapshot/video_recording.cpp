@@ -151,26 +151,38 @@ FrameCamera pilotCamera(const City& city, double start, uint32_t fps) {
   };
 }
 
-void recordVideo(const RecordingDesc& desc, ByteSink& sink) {
-  // Before the city: a tool that cannot encode says so before the work.
-  std::unique_ptr<FrameEncoder> encoder = openRecordingEncoder(desc, sink);
-  snapshot::OffscreenScene scene(desc.size, desc.seed);
-  const FrameCamera camera = desc.camera(scene.generatedCity());
+void encodeWhileDrawing(uint64_t frames, const std::function<Picture(uint64_t frame)>& draw,
+                        FrameEncoder& encoder, const std::function<void(uint64_t drawn)>& progress) {
   FrameQueue queue;
   {
     WorkerThreads encoding;
     AbandonUnlessClosed abandonUnlessClosed{queue};
-    encoding.start("video encoder", [&] { encodeFrames(*encoder, queue); });
-    if (desc.progress) desc.progress(0);
+    encoding.start("video encoder", [&] { encodeFrames(encoder, queue); });
+    if (progress) progress(0);
     // Frame K is encoded while K + 1 is drawn.
-    for (uint64_t frame = 0; frame < desc.frames; ++frame) {
-      scene.drawFrame(camera(frame));
-      queue.push(scene.read());
-      if (desc.progress) desc.progress(frame + 1);
+    for (uint64_t frame = 0; frame < frames; ++frame) {
+      queue.push(draw(frame));
+      if (progress) progress(frame + 1);
     }
     queue.close();
   }
   queue.rethrowFailure();
+}
+
+void recordFrames(snapshot::OffscreenScene& scene, const FrameCamera& camera, uint64_t frames,
+                  FrameEncoder& encoder, const std::function<void(uint64_t drawn)>& progress) {
+  const auto draw = [&](uint64_t frame) {
+    scene.drawFrame(camera(frame));
+    return scene.read();
+  };
+  encodeWhileDrawing(frames, draw, encoder, progress);
+}
+
+void recordVideo(const RecordingDesc& desc, ByteSink& sink) {
+  // Before the city: a tool that cannot encode says so before the work.
+  std::unique_ptr<FrameEncoder> encoder = openRecordingEncoder(desc, sink);
+  snapshot::OffscreenScene scene(desc.size, desc.seed);
+  recordFrames(scene, desc.camera(scene.generatedCity()), desc.frames, *encoder, desc.progress);
 }
 
 }  // namespace video

@@ -9,6 +9,7 @@
 #include "camera/camera.h"
 #include "city/city.h"
 #include "cli/arguments.h"
+#include "snapshot/snapshot.h"
 #include "snapshot/snapshot_options.h"
 #include "video/video_encoder.h"
 
@@ -38,6 +39,18 @@ struct RecordingDesc {
   // Told the frames drawn so far, after each; may be empty.
   std::function<void(uint64_t drawn)> progress;
 };
+
+// Draws frames 0 to `frames` - 1 in turn (`draw` returns each) and hands
+// each to `encoder`, which encodes it on a thread of its own while the next
+// is drawn, at most two waiting; then finishes the encoder. Throws what the
+// drawing or the encoder throws, once the encoder's thread has stopped; the
+// encoder is then left unfinished.
+void encodeWhileDrawing(uint64_t frames, const std::function<Picture(uint64_t frame)>& draw,
+                        FrameEncoder& encoder, const std::function<void(uint64_t drawn)>& progress = {});
+
+// encodeWhileDrawing of the frames of `camera` drawn in the scene.
+void recordFrames(snapshot::OffscreenScene& scene, const FrameCamera& camera, uint64_t frames,
+                  FrameEncoder& encoder, const std::function<void(uint64_t drawn)>& progress = {});
 
 // Opens the encoder, generates the city offscreen and draws and encodes
 // every frame into `sink`; the container is whole in it on return. Throws

@@ -1,5 +1,7 @@
 // The encoder module on pictures made here, written through the sinks the
-// tool uses (and one that fails), read back with FFmpeg's decoders.
+// tool uses (and one that fails), read back with FFmpeg's decoders; and the
+// encoder's thread fed while frames are drawn, as the tool feeds it.
+// Labelled threads: the thread test build runs them too.
 #include "video/video_encoder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "snapshot/video_module.h"
+#include "snapshot/video_recording.h"
 #include "snapshot/video_sinks.h"
 #include "support/files.h"
 #include "system/output_file.h"
@@ -263,6 +266,55 @@ TEST_F(VideoEncoder, ADescOutsideItsRangesIsRefused) {
   EXPECT_TRUE(stream.bytes.empty());
   std::unique_ptr<video::FrameEncoder> encoder = open(descOf(8, 8, Container::WebM, false), stream);
   EXPECT_THROW(encoder->addFrame(flat(8, 9, {0, 0, 0})), std::invalid_argument);
+}
+
+// The drawing and the encoder's thread as the tool runs them, with frames
+// made here in place of the GL's.
+TEST_F(VideoEncoder, WhileFramesAreDrawnEachReachesTheEncoderInItsTurn) {
+  const std::vector<Picture> pictures = noise(48, 32, 40);
+  StreamInMemory stream;
+  std::unique_ptr<video::FrameEncoder> encoder = open(descOf(48, 32, Container::WebM, true), stream);
+  std::vector<uint64_t> told;
+  video::encodeWhileDrawing(
+      pictures.size(), [&](uint64_t frame) { return pictures[frame]; }, *encoder,
+      [&](uint64_t drawn) { told.push_back(drawn); });
+  const DecodedVideo video = readVideo(saved("handed.webm", stream.bytes));
+  ASSERT_TRUE(video.ok) << video.message;
+  ASSERT_EQ(video.rgb.size(), pictures.size());
+  for (size_t frame = 0; frame < pictures.size(); ++frame) {
+    EXPECT_TRUE(video.rgb[frame] == topDown(pictures[frame])) << "frame " << frame;
+  }
+  ASSERT_EQ(told.size(), pictures.size() + 1);
+  for (size_t at = 0; at < told.size(); ++at) EXPECT_EQ(told[at], at);
+}
+
+TEST_F(VideoEncoder, AFailureOnEitherSideStopsBothAndIsWhatIsThrown) {
+  const std::vector<Picture> pictures = noise(48, 32, 4);
+  constexpr uint64_t Frames = 1000;
+  // The disk fills once the first of FFmpeg's buffers goes out: the
+  // drawing stops long before its last frame.
+  FailingSink full(100, false);
+  std::unique_ptr<video::FrameEncoder> toFull = open(descOf(48, 32, Container::WebM, true), full);
+  uint64_t drawn = 0;
+  const auto draw = [&](uint64_t frame) {
+    ++drawn;
+    return pictures[frame % pictures.size()];
+  };
+  try {
+    video::encodeWhileDrawing(Frames, draw, *toFull);
+    ADD_FAILURE() << "the full disk was not said";
+  } catch (const sys::WriteFailure& failure) {
+    EXPECT_STREQ(failure.what(), "cannot write 'flight.webm': No space left on device");
+  }
+  EXPECT_LT(drawn, Frames);
+  // A frame that cannot be drawn lets the encoder's thread go unfinished.
+  StreamInMemory stream;
+  std::unique_ptr<video::FrameEncoder> encoder = open(descOf(48, 32, Container::WebM, true), stream);
+  const auto failing = [&](uint64_t frame) {
+    if (frame == 5) throw std::runtime_error("the GL went away");
+    return pictures[frame % pictures.size()];
+  };
+  EXPECT_THROW(video::encodeWhileDrawing(Frames, failing, *encoder), std::runtime_error);
 }
 
 TEST(VideoContainer, IsTheNamesExtensionInAnyLetterCase) {

@@ -69,39 +69,25 @@ configure=(-DSAMPLE_TESTS=ON -DSAMPLE_BENCH=ON)
 targets=() selection=() environment=()
 run_suite normal "$top/build/test"
 
-# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (any report ends the process with 97, a code no program here uses), and
-# LeakSanitizer at every exit. Benchmarks measure nothing useful there and
-# are left out. The GL stack's drivers stay loaded to the end (dlclose does
-# nothing, scripts/sanitizer/keep_loaded.c), so that their memory is still
-# reachable and their few leaks are named by module and suppressed
-# (scripts/sanitizer/leak_suppressions.txt, third-party only); being
-# preloaded ahead of the ASan runtime, it needs verify_asan_link_order=0.
-# intercept_tls_get_addr=0: the runtime's record of dynamic TLS goes stale
-# in some GL tests (an entry at address 0x870), and LeakSanitizer's scan
-# of it crashed; the static TLS and every stack are still scanned.
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# LeakSanitizer at every exit (scripts/sanitizer/environment.sh says how).
+# Benchmarks measure nothing useful there and are left out.
+. "$top/scripts/sanitizer/environment.sh"
 configure=(-DSAMPLE_SANITIZE=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF)
 targets=() selection=()
-keep_loaded=$top/build/keep-loaded.so
-mkdir -p "$top/build"
-cc -shared -fPIC -O2 -o "$keep_loaded" "$top/scripts/sanitizer/keep_loaded.c" ||
-  failed_steps+=("sanitize: build of keep-loaded.so")
-environment=(
-  ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0:verify_asan_link_order=0:exitcode=97:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1
-  LSAN_OPTIONS=suppressions=$top/scripts/sanitizer/leak_suppressions.txt:print_suppressions=0
-  LD_PRELOAD=$keep_loaded
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=97)
+build_keep_loaded || failed_steps+=("sanitize: build of keep-loaded.so")
+environment=("${sanitize_environment[@]}")
 run_suite sanitize "$top/build/test-sanitize"
 
-# The generation's threads under ThreadSanitizer (any report ends the test
-# with 98): the tests labelled `threads`, which run the threads in memory;
-# the GL stack is not instrumented, so nothing that draws runs here. About a
-# minute of build and a minute of tests on two cores.
+# The generation's threads under ThreadSanitizer: the tests labelled
+# `threads`, which run the threads in memory; the GL stack is not
+# instrumented, so nothing that draws runs here. About a minute of build and
+# a minute of tests on two cores.
 configure=(-DSAMPLE_SANITIZE_THREAD=ON -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF)
 targets=(parallel_workers_test city_parallel_test reliability_worker_failure_test
          export_encoder_tests video_encoder_tests)
 selection=(-L threads)
-environment=(TSAN_OPTIONS=halt_on_error=1:exitcode=98)
+environment=("${thread_environment[@]}")
 run_suite threads "$top/build/test-thread"
 
 echo

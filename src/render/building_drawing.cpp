@@ -48,6 +48,15 @@ void drawSides(const ExtensionEntryPoints& gl, const Building& building, Float3 
 
 }  // namespace
 
+BuildingTextures uploadBuilding(const ExtensionEntryPoints& gl, const Building& building) {
+  BuildingTextures made;
+  made.cap = uploadSurface(*building.capTexture);
+  bindSurface(gl, made.cap);
+  made.side = uploadSurface(*building.sideTexture);
+  bindSurface(gl, made.side);
+  return made;
+}
+
 LightColour lightColour(float phase) {
   const double angle = phase;
   return {static_cast<float>(0.5 * std::sin(angle) + 0.5), static_cast<float>(0.5 * std::cos(angle) + 0.5)};

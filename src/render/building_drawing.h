@@ -11,6 +11,11 @@ struct BuildingTextures {
   SurfaceNames side;
 };
 
+// The building's cap and then its side uploaded, each bound right after its
+// upload: the order a surface texture has always been made in. The side is
+// left bound, unit 1 active.
+BuildingTextures uploadBuilding(const ExtensionEntryPoints& gl, const Building& building);
+
 // The light's direction as sent in the current colour, for a phase in
 // radians: green carries its sine, blue its cosine, each mapped to [0, 1].
 // With lighting on it never reaches the fragment program.

@@ -29,22 +29,19 @@ namespace {
 
 const char* const RequiredExtensions[] = {"GL_ARB_multitexture", "GL_ARB_fragment_program"};
 
-// Stores the entry point unchanged; returns what is missing, if anything.
-template <typename Function>
-std::string lookUp(const GlEntryPointLookup& lookUpByName, const char* name, Function& entryPoint) {
-  entryPoint = reinterpret_cast<Function>(lookUpByName(name));
-  if (entryPoint) return {};
-  return std::string("the GL has no entry point ") + name;
+}  // namespace
+
+std::string firstFailure(std::initializer_list<std::string> failures) {
+  for (const std::string& failure : failures)
+    if (!failure.empty()) return failure;
+  return {};
 }
 
-// The GL's error string can run over several lines; the report is one.
 std::string firstLineOf(const char* text) {
   if (!text) return "no error string";
   std::string line(text, std::strcspn(text, "\r\n"));
   return line.empty() ? "no error string" : line;
 }
-
-}  // namespace
 
 void setRenderState() {
   glClearDepth(1.0);
@@ -95,19 +92,15 @@ const char* firstMissingExtension(const char* const* extensions, size_t count) {
 std::string loadExtensions(const GlEntryPointLookup& lookUpByName, ExtensionEntryPoints& e) {
   const char* missing = firstMissingExtension(RequiredExtensions, std::size(RequiredExtensions));
   if (missing) return std::string("the GL lacks ") + missing;
-  // A braced list is evaluated in order: the lookups run in this order.
-  const std::string lookUps[] = {
-      lookUp(lookUpByName, "glMultiTexCoord3fARB", e.glMultiTexCoord3fARB),
-      lookUp(lookUpByName, "glActiveTextureARB", e.glActiveTextureARB),
-      lookUp(lookUpByName, "glMultiTexCoord2fARB", e.glMultiTexCoord2fARB),
-      lookUp(lookUpByName, "glMultiTexCoord2fvARB", e.glMultiTexCoord2fvARB),
-      lookUp(lookUpByName, "glGenProgramsARB", e.glGenProgramsARB),
-      lookUp(lookUpByName, "glBindProgramARB", e.glBindProgramARB),
-      lookUp(lookUpByName, "glProgramStringARB", e.glProgramStringARB),
-  };
-  for (const std::string& failure : lookUps)
-    if (!failure.empty()) return failure;
-  return {};
+  return firstFailure({
+      lookUpEntryPoint(lookUpByName, "glMultiTexCoord3fARB", e.glMultiTexCoord3fARB),
+      lookUpEntryPoint(lookUpByName, "glActiveTextureARB", e.glActiveTextureARB),
+      lookUpEntryPoint(lookUpByName, "glMultiTexCoord2fARB", e.glMultiTexCoord2fARB),
+      lookUpEntryPoint(lookUpByName, "glMultiTexCoord2fvARB", e.glMultiTexCoord2fvARB),
+      lookUpEntryPoint(lookUpByName, "glGenProgramsARB", e.glGenProgramsARB),
+      lookUpEntryPoint(lookUpByName, "glBindProgramARB", e.glBindProgramARB),
+      lookUpEntryPoint(lookUpByName, "glProgramStringARB", e.glProgramStringARB),
+  });
 }
 
 std::string loadBumpProgram(const ExtensionEntryPoints& gl, uint32_t& program) {

@@ -5,6 +5,7 @@
 // bump-lighting fragment program. The immediate renderer's set-up, in this
 // order; the retained renderer runs it too, and adds its own.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "render/gl_api.h"
@@ -26,6 +27,23 @@ std::string loadExtensions(const GlEntryPointLookup& lookUp, ExtensionEntryPoint
 // Enables fragment programs, makes `program` and loads the bump program into
 // it. Returns an empty text, or the GL's rejection in one line.
 std::string loadBumpProgram(const ExtensionEntryPoints& gl, uint32_t& program);
+
+// Stores the entry point named `name` as `lookUp` finds it; returns what is
+// missing, if anything.
+template <typename Function>
+std::string lookUpEntryPoint(const GlEntryPointLookup& lookUp, const char* name, Function& entryPoint) {
+  entryPoint = reinterpret_cast<Function>(lookUp(name));
+  if (entryPoint) return {};
+  return std::string("the GL has no entry point ") + name;
+}
+
+// The first non-empty one of `failures` (each "" or one line), or "". A
+// braced list is evaluated in order, so lookups listed run in that order.
+std::string firstFailure(std::initializer_list<std::string> failures);
+
+// The GL's error string or info log can run over several lines; a report
+// is one. "no error string" for none.
+std::string firstLineOf(const char* text);
 
 // Whether the context's extension string names `extension` exactly.
 bool hasExtension(const char* extension);

@@ -20,16 +20,7 @@ std::string ImmediateRenderer::init(const GlEntryPointLookup& lookUp) {
   return loadBumpProgram(gl, programName);
 }
 
-// The cap and then the side, each bound right after its upload: the order a
-// surface texture has always been made in.
-void ImmediateRenderer::buildingMade(const Building& building) {
-  BuildingTextures made;
-  made.cap = uploadSurface(*building.capTexture);
-  bindSurface(gl, made.cap);
-  made.side = uploadSurface(*building.sideTexture);
-  bindSurface(gl, made.side);
-  textures.push_back(made);
-}
+void ImmediateRenderer::buildingMade(const Building& building) { textures.push_back(uploadBuilding(gl, building)); }
 
 void ImmediateRenderer::drawProgress(float fraction) { ::drawProgress(gl, fraction); }
 

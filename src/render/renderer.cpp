@@ -1,12 +1,10 @@
 #include "render/renderer.h"
 
 #include "render/immediate_renderer.h"
+#include "render/retained_renderer.h"
 
 std::unique_ptr<Renderer> makeRenderer(RendererKind kind) {
-  switch (kind) {
-    case RendererKind::Immediate:
-      break;
-  }
+  if (kind == RendererKind::Retained) return std::make_unique<RetainedRenderer>();
   return std::make_unique<ImmediateRenderer>();
 }
 

@@ -2,7 +2,8 @@
 // The renderer seam: what draws the city, chosen at start and held by the
 // program as a value. Each renderer keeps its GL names and state to itself
 // and only ever reads the city. The immediate renderer sends every vertex
-// each frame. A new one starts from template_renderer.cpp.
+// each frame; the retained one (retained_renderer.h) draws the same pixels
+// from buffers made once. A new one starts from template_renderer.cpp.
 //
 // Every call but the factory needs the renderer's GL context current on the
 // calling thread. No GL type appears here, so the shell sees no GL header.
@@ -19,7 +20,7 @@
 // A GL entry point by name, for the context current now; null if it has none.
 using GlEntryPointLookup = std::function<void*(const char* name)>;
 
-enum class RendererKind : uint8_t { Immediate };
+enum class RendererKind : uint8_t { Immediate, Retained };
 
 class Renderer {
  public:

@@ -13,7 +13,6 @@ void CountingWindow::swapBuffers() {
 
 GlContext::GlContext(int32_t width, int32_t height, RendererKind kind)
     : drawing(makeRenderer(kind)),
-      immediate(dynamic_cast<ImmediateRenderer*>(drawing.get())),
       offscreen(openOffscreenContext(width, height, *drawing)),
       counting(*offscreen) {
   platform::Window& window = *offscreen;

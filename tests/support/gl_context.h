@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/window.h"
 #include "render/gl_api.h"
 #include "render/immediate_renderer.h"
 #include "render/renderer.h"
+#include "render/retained_renderer.h"
 #include "support/probes.h"
 
 namespace test_support {
@@ -77,9 +79,10 @@ class GlContext {
   platform::Window& offscreenWindow() { return *offscreen; }
   // The renderer started on the context.
   Renderer& renderer() { return *drawing; }
-  // The immediate renderer that made the textures: the renderer itself, or
-  // the one inside it.
-  ImmediateRenderer& immediateRenderer() { return *immediate; }
+  // The renderer as the kind it was made: throws std::logic_error for the
+  // other kind.
+  ImmediateRenderer& immediateRenderer() { return rendererAs<ImmediateRenderer>(); }
+  RetainedRenderer& retainedRenderer() { return rendererAs<RetainedRenderer>(); }
   // The seven extension entry points, looked up for the test's own calls.
   const ExtensionEntryPoints& entryPoints() const { return gl; }
 
@@ -87,8 +90,14 @@ class GlContext {
   Pixels readPixels() const;
 
  private:
+  template <typename Kind>
+  Kind& rendererAs() {
+    Kind* kind = dynamic_cast<Kind*>(drawing.get());
+    if (!kind) throw std::logic_error("the context's renderer is of another kind");
+    return *kind;
+  }
+
   std::unique_ptr<Renderer> drawing;
-  ImmediateRenderer* immediate = nullptr;
   std::unique_ptr<platform::Window> offscreen;
   CountingWindow counting;
   ExtensionEntryPoints gl;

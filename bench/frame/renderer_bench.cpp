@@ -1,0 +1,151 @@
+// The two renderers' frames of one city, alternating in one run: each
+// iteration draws the immediate renderer's frame and then the retained
+// renderer's, of the same city through the same camera, in one offscreen
+// 800 x 600 context, each frame presented and finished (glFinish: the
+// offscreen swap does not wait for the rasteriser). The medians of each
+// and their ratio come out as counters, for the demo's city (552
+// buildings) and one of about ten times its buildings.
+//
+// BM_CountedFrames draws a few frames of one renderer with callgrind's
+// instrumentation on around them alone (run it under
+// `valgrind --tool=callgrind --instr-atstart=no`): the work of a frame in
+// instructions, which the machine's load does not change.
+#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "camera/camera.h"
+#include "city/city.h"
+#include "render/gl_api.h"
+#include "render/immediate_renderer.h"
+#include "render/offscreen_context.h"
+#include "render/retained_renderer.h"
+
+namespace {
+
+constexpr int32_t DemoWindowWidth = 800;
+constexpr int32_t DemoWindowHeight = 600;
+constexpr uint32_t BenchSeed = 1;
+constexpr int CountedFrames = 5;
+// Frames before any is measured: the first few compile the shaders' variants.
+constexpr int WarmUpFrames = 3;
+
+enum CitySize : int { DemoCity = 0, LargeCity = 1 };
+
+// The demo's layout, or the same with ten times the avenues less one:
+// 5,640 buildings, about ten times the demo's 552.
+LayoutParams layoutOf(CitySize size) {
+  LayoutParams layout;
+  if (size == LargeCity) layout.avenueCount = 59;
+  return layout;
+}
+
+// Generation tells both renderers of every building, the immediate one
+// first; the retained one binds last, as it would alone.
+class BothRenderers : public GenerationObserver {
+ public:
+  BothRenderers(Renderer& first, Renderer& second) : first(first), second(second) {}
+  void buildingMade(Building& building) override {
+    first.buildingMade(building);
+    second.buildingMade(building);
+  }
+  void progressReached(float) override {}
+
+ private:
+  Renderer& first;
+  Renderer& second;
+};
+
+// One context, both renderers started on it, one city made for both; kept
+// to the end of the process.
+struct Scene {
+  ImmediateRenderer immediate;
+  RetainedRenderer retained;
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<City> city;
+  Camera camera;
+};
+
+Scene& scene(CitySize size) {
+  static std::map<int, Scene*> scenes;
+  Scene*& made = scenes[size];
+  if (made) return *made;
+  made = new Scene;
+  made->window = openOffscreenContext(DemoWindowWidth, DemoWindowHeight, made->immediate);
+  platform::Window& window = *made->window;
+  const std::string failure = made->retained.init([&window](const char* name) { return window.procAddress(name); });
+  if (!failure.empty()) throw std::runtime_error(failure);
+  made->city = std::make_unique<City>(layoutOf(size));
+  BothRenderers both(made->immediate, made->retained);
+  made->city->generate(BenchSeed, both, availableWorkers());
+  made->immediate.cityMade(*made->city);
+  made->retained.cityMade(*made->city);
+  return *made;
+}
+
+double timedFrame(Scene& demo, Renderer& renderer) {
+  const auto begin = std::chrono::steady_clock::now();
+  renderer.drawFrame(*demo.city, demo.camera);
+  demo.window->swapBuffers();
+  glFinish();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void BM_Alternating(benchmark::State& state) {
+  Scene& demo = scene(static_cast<CitySize>(state.range(0)));
+  for (int frame = 0; frame < WarmUpFrames; ++frame) {
+    timedFrame(demo, demo.immediate);
+    timedFrame(demo, demo.retained);
+  }
+  std::vector<double> immediate;
+  std::vector<double> retained;
+  for (auto _ : state) {
+    immediate.push_back(timedFrame(demo, demo.immediate));
+    retained.push_back(timedFrame(demo, demo.retained));
+    state.SetIterationTime((immediate.back() + retained.back()) / 1000.0);
+  }
+  state.counters["buildings"] = static_cast<double>(demo.city->buildings.size());
+  state.counters["immediate_ms"] = median(immediate);
+  state.counters["retained_ms"] = median(retained);
+  state.counters["ratio"] = median(retained) / median(immediate);
+}
+
+void BM_CountedFrames(benchmark::State& state) {
+  Scene& demo = scene(static_cast<CitySize>(state.range(1)));
+  Renderer& renderer = state.range(0) == 0 ? static_cast<Renderer&>(demo.immediate) : demo.retained;
+  for (int frame = 0; frame < WarmUpFrames; ++frame) timedFrame(demo, renderer);
+  for (auto _ : state) {
+    CALLGRIND_START_INSTRUMENTATION;
+    timedFrame(demo, renderer);
+    CALLGRIND_STOP_INSTRUMENTATION;
+  }
+  state.SetLabel(state.range(0) == 0 ? "immediate" : "retained");
+}
+
+}  // namespace
+
+BENCHMARK(BM_Alternating)->Arg(DemoCity)->Arg(LargeCity)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Arguments: the renderer (0 immediate, 1 retained), the city.
+BENCHMARK(BM_CountedFrames)
+    ->Args({0, DemoCity})
+    ->Args({1, DemoCity})
+    ->Args({0, LargeCity})
+    ->Args({1, LargeCity})
+    ->Iterations(CountedFrames)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -7,6 +7,12 @@ namespace {
 // Where --help's descriptions start.
 constexpr size_t HelpColumn = 17;
 
+const char RendererHelp[] =
+    "what draws the city: immediate (the default) sends every\n"
+    "vertex each frame; retained draws the same pixels faster from\n"
+    "buffers made once, and needs GLSL 1.50 and texture arrays\n"
+    "(without them the demo says what is missing and exits with 2)";
+
 }  // namespace
 
 const cli::OptionTable<DemoOptions>& demoOptionTable() {
@@ -28,6 +34,10 @@ const cli::OptionTable<DemoOptions>& demoOptionTable() {
            "start in flight: the city flies itself (Space stops and\n"
            "starts it)",
            [](DemoOptions& options, const Option&) { options.autopilot = true; }},
+          {"--renderer", "NAME", RendererHelp,
+           [](DemoOptions& options, const Option& option) {
+             options.renderer = static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
+           }},
           cli::helpEntry<DemoOptions>(),
           cli::versionEntry<DemoOptions>(),
       },
@@ -43,6 +53,7 @@ DemoOptions parseDemoOptions(int argc, const char* const* argv) {
 
 std::string demoUsageText() {
   return "usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N] [--autopilot]\n"
+         "                     [--renderer NAME]\n"
          "Generates a city procedurally and lets you fly through it with the keyboard\n"
          "and the mouse.\n" +
          cli::optionHelp(demoOptionTable()) +

@@ -1,15 +1,17 @@
 #pragma once
 // The demo's command line: opengl-sample [--seed N] [--fullscreen]
-// [--max-fps N] [--autopilot], plus --help (-h) and --version. Read before
-// any window or GL work.
+// [--max-fps N] [--autopilot] [--renderer NAME], plus --help (-h) and
+// --version. Read before any window or GL work.
 #include <cstdint>
 #include <string>
 
 #include "cli/arguments.h"
 #include "cli/option_table.h"
+#include "render/renderer.h"
 
 struct DemoOptions : cli::CommonOptions {
   bool fullscreen = false;
+  RendererKind renderer = DefaultRenderer;
   // At most this many frames a second; 0: as many as the GL draws.
   uint32_t maxFramesPerSecond = 0;
   // The city flies itself from the start (app/autopilot.h).

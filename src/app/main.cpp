@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     // From here the stop signals are taken; a stop ends the run even where
     // the GL never returns.
     StopWatchdog watchdog(platform::closeSignalled);
-    const std::unique_ptr<Renderer> renderer = makeRenderer(RendererKind::Immediate);
+    const std::unique_ptr<Renderer> renderer = makeRenderer(options.renderer);
     failure = startRenderer(*window, *renderer);
     if (!failure.empty()) return reportFailure(failure);
     showWindow(*window, input);
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     // same city can be had again (here or from the tools).
     const uint32_t seed = options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr));
     sys::printInformation("opengl-sample", "seed " + std::to_string(seed) + "\n");
-    Screenshots screenshots(seed, snapshotProgramOfThisDemo());
+    Screenshots screenshots(seed, snapshotProgramOfThisDemo(), options.renderer);
     // The planes are never read again once uploaded.
     GenerationDisplay display(
         *renderer,

@@ -143,6 +143,7 @@ std::string snapshotCommand(const FrameRecipe& frame, const std::string& program
     const std::array<float, 3>& before = *frame.anglesBefore;
     command += " --angles-before " + triple(before[0], before[1], before[2]);
   }
+  if (frame.renderer != DefaultRenderer) command += " --renderer " + rendererName(frame.renderer);
   return command + " --out " + out;
 }
 
@@ -156,6 +157,7 @@ void Screenshots::frameDrawn(const Camera& camera, uint64_t framesBefore,
     frame.camera = camera;
     frame.flightTime = flightTime;
     frame.framesBefore = framesBefore;
+    frame.renderer = renderer;
     if (lastAngles && !sameFloats(*lastAngles, angles)) frame.anglesBefore = lastAngles;
     save(frame);
   }

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "camera/camera.h"
+#include "render/renderer.h"
 
 // A frame as city-snapshot would be asked for it.
 struct FrameRecipe {
@@ -32,6 +33,8 @@ struct FrameRecipe {
   // shows that frame's view (the eye vector the last building left as the
   // current texture coordinate).
   std::optional<std::array<float, 3>> anglesBefore;
+  // What drew it; named in the command when not the default.
+  RendererKind renderer = DefaultRenderer;
 };
 
 // "opengl-sample-SEED-N.png".
@@ -42,7 +45,7 @@ std::string screenshotName(uint32_t seed, uint32_t number);
 // significant digits, which read back as the same floats (or, for the
 // autopilot's camera, --flight-time with seventeen, the same double);
 // --frames is framesThatShow, and those frames are drawn with
-// --angles-before, where given.
+// --angles-before, where given; --renderer where it is not the default.
 std::string snapshotCommand(const FrameRecipe& frame, const std::string& program, const std::string& out);
 
 // How a shell started in any folder runs the city-snapshot that belongs to
@@ -57,8 +60,9 @@ std::string snapshotProgramOfThisDemo();
 
 class Screenshots {
  public:
-  // `program` starts the printed commands.
-  Screenshots(uint32_t seed, std::string program) : seed(seed), program(std::move(program)) {}
+  // `program` starts the printed commands; `renderer` draws the frames.
+  Screenshots(uint32_t seed, std::string program, RendererKind renderer = DefaultRenderer)
+      : seed(seed), program(std::move(program)), renderer(renderer) {}
 
   // The screenshot key went down: the next frame drawn is saved.
   void ask() { asked = true; }
@@ -79,6 +83,7 @@ class Screenshots {
 
   uint32_t seed = 0;
   std::string program;
+  RendererKind renderer = DefaultRenderer;
   bool asked = false;
   // Those of the last frame drawn; none before the first.
   std::optional<std::array<float, 3>> lastAngles;

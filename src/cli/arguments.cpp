@@ -145,6 +145,16 @@ double parseNumber(const std::string& option, const std::string& text) {
   return value;
 }
 
+size_t parseChoice(const std::string& option, const std::string& text,
+                   const std::vector<std::string>& choices) {
+  for (size_t i = 0; i < choices.size(); ++i)
+    if (text == choices[i]) return i;
+  std::string names;
+  for (size_t i = 0; i < choices.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+  reject(option, text, names);
+}
+
 std::array<float, 3> parseTriple(const std::string& option, const std::string& text) {
   const std::string expected = "three numbers X,Y,Z";
   std::vector<std::string> parts = splitAt(text, ',');

@@ -70,6 +70,10 @@ std::array<float, 3> parseTriple(const std::string& option, const std::string& t
 // "WxH" with each side from 1 to MaxImageSide; leading zeros are allowed.
 ImageSize parseSize(const std::string& option, const std::string& text);
 
+// The index of `text` among `choices`, which it must equal exactly.
+size_t parseChoice(const std::string& option, const std::string& text,
+                   const std::vector<std::string>& choices);
+
 // "NAME VERSION", the line --version prints.
 std::string versionLine(const char* program);
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "building/building.h"
 #include "camera/camera.h"
@@ -21,6 +22,11 @@
 using GlEntryPointLookup = std::function<void*(const char* name)>;
 
 enum class RendererKind : uint8_t { Immediate, Retained };
+constexpr RendererKind DefaultRenderer = RendererKind::Immediate;
+
+// The names --renderer takes, in the order of RendererKind.
+const std::vector<std::string>& rendererNames();
+const std::string& rendererName(RendererKind kind);
 
 class Renderer {
  public:

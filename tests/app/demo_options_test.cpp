@@ -23,6 +23,7 @@ TEST(DemoOptions, NoArgumentsIsTheClockSeedInAWindow) {
   EXPECT_FALSE(options.seed.has_value());
   EXPECT_FALSE(options.fullscreen || options.autopilot || options.help || options.version);
   EXPECT_EQ(options.maxFramesPerSecond, 0u);
+  EXPECT_EQ(options.renderer, RendererKind::Immediate);
 }
 
 TEST(DemoOptions, ReadsEveryOption) {
@@ -38,6 +39,8 @@ TEST(DemoOptions, ReadsEveryOption) {
   EXPECT_EQ(parse({"--max-fps", "60"}).maxFramesPerSecond, 60u);
   EXPECT_EQ(parse({"--max-fps=0", "--fullscreen"}).maxFramesPerSecond, 0u);
   EXPECT_EQ(parse({"--max-fps", "4294967295"}).maxFramesPerSecond, 4294967295u);
+  EXPECT_EQ(parse({"--renderer", "retained"}).renderer, RendererKind::Retained);
+  EXPECT_EQ(parse({"--renderer=immediate"}).renderer, RendererKind::Immediate);
 }
 
 // Once, every option but --help, --version and --seed meant --fullscreen.
@@ -73,16 +76,21 @@ TEST(DemoOptions, AnythingElseIsOneLineNamingTheOption) {
       {{"--max-fps", "-1"}, "--max-fps: '-1' is not a whole number from 0 to 4294967295"},
       {{"--max-fps"}, "--max-fps: a value must follow"},
       {{"--autopilot=on"}, "--autopilot takes no value"},
+      {{"--renderer", "Retained"}, "--renderer: 'Retained' is not immediate or retained"},
+      {{"--renderer", ""}, "--renderer: '' is not immediate or retained"},
+      {{"--renderer"}, "--renderer: a value must follow"},
   };
   for (const Case& c : cases) EXPECT_EQ(usageMessage(c.words), c.message) << c.words[0];
 }
 
 TEST(DemoOptions, UsageNamesEveryOptionAndTheExitCodes) {
   const std::string usage = demoUsageText();
-  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N] [--autopilot]\n", 0), 0u);
+  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N] [--autopilot]\n"
+                        "                     [--renderer NAME]\n", 0),
+            0u);
   for (const char* word : {"--seed N", "--fullscreen", "--max-fps N", "--autopilot", "Space",
-                           "-h, --help", "--version", "Esc closes", "Mouse: a drag", "the wheel",
-                           "Exit codes: 1",
+                           "--renderer NAME", "-h, --help", "--version", "Esc closes", "Mouse: a drag",
+                           "the wheel", "Exit codes: 1",
                            "2 it could not start"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

@@ -78,6 +78,29 @@ TEST_F(DemoOnXvfb, AMissingExtensionEndsWithCodeTwoAndOneLineNamingIt) {
   }
 }
 
+// Asked for by name, the retained renderer refuses a GL without what it
+// needs in the same way; the default renderer needs none of it and runs.
+TEST_F(DemoOnXvfb, TheRetainedRendererRefusesAGlWithoutWhatItNeeds) {
+  for (const char* extension : {"GL_EXT_texture_array", "GL_ARB_gpu_shader5"}) {
+    DemoLaunch launch;
+    launch.arguments = {"--renderer", "retained"};
+    launch.environment = {{"MESA_EXTENSION_OVERRIDE", std::string("-") + extension}};
+    x.start(launch);
+    EXPECT_TRUE(x.endsWith(ExitFailed));
+    const auto lines = test_support::linesOf(x.demo().standardError());
+    ASSERT_EQ(lines.size(), 1u) << x.demo().standardError();
+    EXPECT_EQ(lines[0], std::string("opengl-sample: the GL lacks ") + extension +
+                            ", which the retained renderer needs");
+  }
+  DemoLaunch immediate;
+  immediate.environment = {{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_array -GL_ARB_gpu_shader5"}};
+  x.start(immediate);
+  EXPECT_TRUE(x.waitForWindow());
+  x.demo().sendSignal(SIGTERM);
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardError(), "");
+}
+
 TEST(DemoWithoutDisplay, EndsWithCodeTwoAndOneLineInsteadOfRunningInvisibly) {
   Process demo(Command{test_support::demoBinary(), {},
                        test_support::withoutDisplay({{"SDL_VIDEODRIVER", std::nullopt}})});

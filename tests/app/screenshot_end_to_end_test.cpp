@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -43,7 +44,14 @@ struct Desktop {
 };
 void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
 const Desktop Desktops[] = {{"Window", "1024x768x24", {}},
-                            {"FullscreenWiderThan8192", "9000x1200x24", {"--fullscreen"}}};
+                            {"FullscreenWiderThan8192", "9000x1200x24", {"--fullscreen"}},
+                            {"WindowRetainedRenderer", "1024x768x24", {"--renderer", "retained"}}};
+
+// Whether the run was asked for the retained renderer.
+bool retainedRenderer(const Desktop& desktop) {
+  const std::vector<std::string>& words = desktop.arguments;
+  return std::find(words.begin(), words.end(), "retained") != words.end();
+}
 
 // The demo under Xvfb in a scratch folder of its own, where F12 saves, with
 // its window focused.
@@ -132,6 +140,10 @@ TEST_P(ScreenshotOnXvfb, TheSnapshotCommandPrintedMakesTheSamePngByteForByte) {
   // Saved while turning: the frame before had other angles.
   EXPECT_NE(flying[1].find("--angles-before "), std::string::npos) << flying[1];
   EXPECT_EQ(atRest[1].find("--angles-before "), std::string::npos) << atRest[1];
+  // The renderer is named where it is not the default, and city-snapshot's
+  // own renderer drew the bytes compared.
+  for (const std::string& command : {flying[1], atRest[1]})
+    EXPECT_EQ(command.find(" --renderer retained ") != std::string::npos, retainedRenderer(GetParam())) << command;
 }
 
 // The numbers that follow `name` in a printed command: "--angles -18,-22.5,0".

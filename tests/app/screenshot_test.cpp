@@ -64,6 +64,20 @@ TEST(SnapshotCommand, AsksForTheSeedSizeCameraAndFramesBefore) {
             "--angles 0,0,0 --frames 1 --angles-before -0.200000003,0,0 --out out.png");
 }
 
+// The default renderer goes unnamed, so the command is the one it always was.
+TEST(SnapshotCommand, NamesTheRendererWhenItIsNotTheDefault) {
+  FrameRecipe frame;
+  frame.seed = 7;
+  frame.width = 800;
+  frame.height = 600;
+  frame.framesBefore = 2;
+  EXPECT_EQ(snapshotCommand(frame, "city-snapshot", "out.png").find("--renderer"), std::string::npos);
+  frame.renderer = RendererKind::Retained;
+  EXPECT_EQ(snapshotCommand(frame, "city-snapshot", "out.png"),
+            "city-snapshot --seed 7 --size 800x600 --offset 20,20,-300 --angles 0,0,0 --frames 1 "
+            "--renderer retained --out out.png");
+}
+
 // However long the flight, the command asks for the fewest frames that give
 // its picture: none stays none, any other count is one.
 TEST(SnapshotCommand, AsksForTheFewestFramesThatGiveThePicture) {

@@ -74,6 +74,7 @@ void writeVideo(const snapshot::SnapshotOptions& options) {
   // Standard output is a stream: WebM streams, an MP4 has its index at the front.
   recording.container = toStandardOutput ? video::Container::WebM : *video::containerOfName(options.video);
   recording.lossless = options.lossless;
+  recording.renderer = options.renderer;
   recording.camera = [&](const City& city) { return videoCamera(options, city); };
   video::ProgressLine progress(stderr, !options.quiet, recording.frames);
   recording.progress = [&](uint64_t drawn) { progress.update(drawn); };

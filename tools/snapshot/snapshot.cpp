@@ -49,9 +49,9 @@ Camera cameraBefore(const Camera& camera, const SnapshotOptions& options) {
 
 }  // namespace
 
-OffscreenScene::OffscreenScene(const cli::ImageSize& size, uint32_t seed)
+OffscreenScene::OffscreenScene(const cli::ImageSize& size, uint32_t seed, RendererKind kind)
     : size(size),
-      renderer(makeRenderer(RendererKind::Immediate)),
+      renderer(makeRenderer(kind)),
       window(openContext(size, *renderer)),
       display(*renderer, [this] { window->swapBuffers(); }, PlanesAfterUpload::Release),
       city(seed, display) {
@@ -93,7 +93,7 @@ void holdKeys(Camera& camera, const std::vector<KeyHold>& holds) {
 }
 
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
-  OffscreenScene scene(options.size, seed);
+  OffscreenScene scene(options.size, seed, options.renderer);
   if (options.progress) {
     scene.drawProgress(*options.progress);
   } else {

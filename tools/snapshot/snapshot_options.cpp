@@ -213,6 +213,13 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
            [](Options& options, const Option&) { options.lossless = true; }},
           {"--quiet", nullptr, "no progress line for the video on a terminal",
            [](Options& options, const Option&) { options.quiet = true; }},
+          {"--renderer", "NAME",
+           "what draws it, as in the demo: immediate (the default)\n"
+           "or retained, the same bytes from buffers made once",
+           [](Options& options, const Option& option) {
+             options.renderer =
+                 static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
+           }},
           cli::helpEntry<Options>(),
           cli::versionEntry<Options>(),
       },

@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/option_table.h"
+#include "render/renderer.h"
 
 namespace snapshot {
 
@@ -35,6 +36,7 @@ struct SnapshotOptions : cli::CommonOptions {
   std::vector<KeyHold> keys;
   uint32_t frames = 0;
   std::optional<float> progress;  // set: the progress screen, not a frame
+  RendererKind renderer = DefaultRenderer;
 
   // A video instead of a picture: its path, "-" for standard output;
   // empty for a picture.

@@ -34,6 +34,7 @@ struct RecordingDesc {
   uint64_t frames = 0;  // at least 1
   Container container = Container::WebM;
   bool lossless = false;
+  RendererKind renderer = DefaultRenderer;
   // The frames' camera, made once the city is.
   std::function<FrameCamera(const City& city)> camera;
   // Told the frames drawn so far, after each; may be empty.

@@ -34,6 +34,7 @@ TEST(SnapshotOptions, DefaultsAreTheDemoWindowAndItsStartCamera) {
   EXPECT_TRUE(options.keys.empty());
   EXPECT_EQ(options.frames, 0u);
   EXPECT_FALSE(options.progress.has_value());
+  EXPECT_EQ(options.renderer, RendererKind::Immediate);
 }
 
 TEST(SnapshotOptions, ReadsEveryCameraOption) {
@@ -64,6 +65,15 @@ TEST(SnapshotOptions, FlightTimeTakesSecondsAndGoesWithTheFramesAndKeys) {
   EXPECT_EQ(options.frames, 1u);
   EXPECT_EQ(parse({"--out", "f.png", "--flight-time=0"}).flightTime, 0.0);
   EXPECT_FALSE(parse({"--out", "f.png"}).flightTime.has_value());
+}
+
+// Frames and the progress screen alike: each renderer draws both.
+TEST(SnapshotOptions, RendererTakesItsNameWithFramesOrTheProgressScreen) {
+  EXPECT_EQ(parse({"--out", "r.png", "--renderer", "retained"}).renderer, RendererKind::Retained);
+  EXPECT_EQ(parse({"--out", "r.png", "--renderer", "immediate", "--frames", "2"}).renderer,
+            RendererKind::Immediate);
+  EXPECT_EQ(parse({"--out", "r.png", "--progress", "0.5", "--renderer", "retained"}).renderer,
+            RendererKind::Retained);
 }
 
 TEST(SnapshotOptions, ProgressTakesAFraction) {
@@ -148,6 +158,7 @@ TEST(SnapshotOptions, BadInputIsOneClearLine) {
        "--angles cannot go with --flight-time, whose pilot places the camera"},
       {{"--out", "a.png", "--progress", "0.5", "--flight-time", "3"},
        "--flight-time has no effect on the progress screen of --progress"},
+      {{"--out", "a.png", "--renderer", "fast"}, "--renderer: 'fast' is not immediate or retained"},
       // A letter that is not a camera key is quoted whole, in any script.
       {{"--out", "a.png", "--keys", "\xc3\xa9:3"},
        "--keys: '\xc3\xa9' is not a camera key (W S A D R F I K J L U O)"},

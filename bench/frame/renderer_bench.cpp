@@ -4,7 +4,10 @@
 // 800 x 600 context, each frame presented and finished (glFinish: the
 // offscreen swap does not wait for the rasteriser). The medians of each
 // and their ratio come out as counters, for the demo's city (552
-// buildings) and one of about ten times its buildings.
+// buildings) and one of about ten times its buildings; beside them the
+// median CPU time of a frame, of every thread of the process (llvmpipe's
+// rasterising threads among them) and of the calling thread alone: what
+// bounds each frame.
 //
 // BM_CountedFrames draws a few frames of one renderer with callgrind's
 // instrumentation on around them alone (run it under
@@ -13,8 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,15 +95,33 @@ Scene& scene(CitySize size) {
   return *made;
 }
 
-double timedFrame(Scene& demo, Renderer& renderer) {
-  const auto begin = std::chrono::steady_clock::now();
+double clockMs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec * 1e-6;
+}
+
+// One frame's times, in milliseconds.
+struct FrameTimes {
+  double wall;
+  double allThreads;
+  double callingThread;
+};
+
+FrameTimes timedFrame(Scene& demo, Renderer& renderer) {
+  const double process = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+  const double thread = clockMs(CLOCK_THREAD_CPUTIME_ID);
+  const double wall = clockMs(CLOCK_MONOTONIC);
   renderer.drawFrame(*demo.city, demo.camera);
   demo.window->swapBuffers();
   glFinish();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  return {clockMs(CLOCK_MONOTONIC) - wall, clockMs(CLOCK_PROCESS_CPUTIME_ID) - process,
+          clockMs(CLOCK_THREAD_CPUTIME_ID) - thread};
 }
 
-double median(std::vector<double> values) {
+double median(const std::vector<FrameTimes>& frames, double FrameTimes::*time) {
+  std::vector<double> values;
+  for (const FrameTimes& frame : frames) values.push_back(frame.*time);
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -111,17 +133,21 @@ void BM_Alternating(benchmark::State& state) {
     timedFrame(demo, demo.immediate);
     timedFrame(demo, demo.retained);
   }
-  std::vector<double> immediate;
-  std::vector<double> retained;
+  std::vector<FrameTimes> immediate;
+  std::vector<FrameTimes> retained;
   for (auto _ : state) {
     immediate.push_back(timedFrame(demo, demo.immediate));
     retained.push_back(timedFrame(demo, demo.retained));
-    state.SetIterationTime((immediate.back() + retained.back()) / 1000.0);
+    state.SetIterationTime((immediate.back().wall + retained.back().wall) / 1000.0);
   }
   state.counters["buildings"] = static_cast<double>(demo.city->buildings.size());
-  state.counters["immediate_ms"] = median(immediate);
-  state.counters["retained_ms"] = median(retained);
-  state.counters["ratio"] = median(retained) / median(immediate);
+  state.counters["immediate_ms"] = median(immediate, &FrameTimes::wall);
+  state.counters["retained_ms"] = median(retained, &FrameTimes::wall);
+  state.counters["ratio"] = median(retained, &FrameTimes::wall) / median(immediate, &FrameTimes::wall);
+  state.counters["immediate_cpu_ms"] = median(immediate, &FrameTimes::allThreads);
+  state.counters["retained_cpu_ms"] = median(retained, &FrameTimes::allThreads);
+  state.counters["immediate_calling_ms"] = median(immediate, &FrameTimes::callingThread);
+  state.counters["retained_calling_ms"] = median(retained, &FrameTimes::callingThread);
 }
 
 void BM_CountedFrames(benchmark::State& state) {

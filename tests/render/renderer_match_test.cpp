@@ -83,7 +83,7 @@ std::vector<View> spreadViews(uint32_t seed, int count) {
 }
 
 // The frames of `views` as the renderer draws them, each read back before
-// the next.
+// the next, and then a progress screen.
 std::vector<test_support::Pixels> framesOf(RendererKind kind, const LayoutParams& layout, uint32_t seed,
                                            const std::vector<View>& views) {
   test_support::GlContext context(DrawableWidth, DrawableHeight, kind);
@@ -99,6 +99,9 @@ std::vector<test_support::Pixels> framesOf(RendererKind kind, const LayoutParams
     frames.push_back(context.readPixels());
     context.present();
   }
+  resizeViewport({800, 600});
+  renderer.drawProgress(0.5f);
+  frames.push_back(context.readPixels());
   return frames;
 }
 
@@ -121,6 +124,7 @@ TEST_P(RendererMatch, TheRetainedFramesAreTheImmediateOnesByteForByte) {
 
   const std::vector<test_support::Pixels> immediate = framesOf(RendererKind::Immediate, layout, c.seed, views);
   const std::vector<test_support::Pixels> retained = framesOf(RendererKind::Retained, layout, c.seed, views);
+  views.push_back({"the progress screen at one half", Camera{}});
   ASSERT_EQ(immediate.size(), views.size());
   ASSERT_EQ(retained.size(), views.size());
   for (size_t i = 0; i < views.size(); ++i) {

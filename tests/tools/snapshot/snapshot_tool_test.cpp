@@ -86,22 +86,18 @@ TEST_F(SnapshotTool, SameSeedAndCameraGiveTheSameBytes) {
   EXPECT_FALSE(sameBytes(picture("first.png"), picture("other.png")));
 }
 
-// The tool as a user runs it, either renderer: a frame after others, and
-// the progress screen, the same bytes from both.
+// The tool as a user runs it, either renderer: a frame after others, the
+// same bytes from both (the renderers' frames and progress screens are
+// compared in depth by the renderers' own tests).
 TEST_F(SnapshotTool, TheRetainedRendererWritesTheSameBytes) {
-  const std::vector<std::vector<std::string>> pictures = {
-      with({"--seed", "7", "--size", "160x120", "--frames", "2", "--angles-before", "-80,0,5"}, AcrossTheCity),
-      {"--seed", "7", "--size", "160x120", "--progress", "0.5"}};
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    const std::string immediate = picture("immediate-" + std::to_string(i) + ".png");
-    const std::string retained = picture("retained-" + std::to_string(i) + ".png");
-    ToolRun first = runTool(with(pictures[i], {"--out", immediate}));
-    ToolRun second = runTool(with(pictures[i], {"--renderer", "retained", "--out", retained}));
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(second.err, "");
-    EXPECT_TRUE(sameBytes(immediate, retained)) << i;
-  }
+  const std::vector<std::string> frame =
+      with({"--seed", "7", "--size", "160x120", "--frames", "2", "--angles-before", "-80,0,5"}, AcrossTheCity);
+  ToolRun first = runTool(with(frame, {"--out", picture("immediate.png")}));
+  ToolRun second = runTool(with(frame, {"--renderer", "retained", "--out", picture("retained.png")}));
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_TRUE(sameBytes(picture("immediate.png"), picture("retained.png")));
 }
 
 TEST_F(SnapshotTool, ThePictureHasTheRequestedSizeSkyInTheCornersAndBuildingsInTheMiddle) {

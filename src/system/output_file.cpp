@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,6 +129,9 @@ uint64_t attributesOf(const std::string& path) {
 std::string whyNotReplaceable(const std::string& file, const struct stat& fileStatus,
                               const std::string& folder) {
   const uint64_t fileAttributes = attributesOf(file);
+  // A file mounted over the name (mount --bind) cannot be renamed over:
+  // EBUSY, found only once the work is done.
+  if (fileAttributes & STATX_ATTR_MOUNT_ROOT) return "it is a mount point";
   if (fileAttributes & STATX_ATTR_IMMUTABLE) return "the file is immutable";
   if (fileAttributes & STATX_ATTR_APPEND) return "the file is append-only";
   const uint64_t folderAttributes = attributesOf(folder);
@@ -140,6 +145,34 @@ std::string whyNotReplaceable(const std::string& file, const struct stat& fileSt
     return "the folder is sticky and the file is another user's";
   }
   return "";
+}
+
+// Filesystems that take any name without '/' of up to 255 bytes. Others
+// (vfat, exFAT, NTFS, FUSE, network ones) may refuse ':', '?', '*', '<',
+// '\\' and the like, and only as the finished file is given the name.
+bool takesEveryName(const std::string& folder) {
+  struct statfs filesystem;
+  if (::statfs(folder.c_str(), &filesystem) != 0) return false;
+  switch (static_cast<unsigned long>(filesystem.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case TMPFS_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case RAMFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A folder that was there and has been removed: one the process still has
+// (its current folder) has no links left; one seen before is not found.
+bool isRemoved(const std::string& folder, bool seenBefore) {
+  struct stat status;
+  if (::stat(folder.c_str(), &status) != 0) return seenBefore && errno == ENOENT;
+  return status.st_nlink == 0;
 }
 
 }  // namespace
@@ -237,8 +270,34 @@ void OutputFile::createTemporary() {
   descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (descriptor < 0 && lacksUnnamedFiles(errno)) createNamedTemporary();
   if (descriptor < 0 && isWriteFailure(errno)) fail(errno);
-  if (descriptor < 0) throw RefusedTarget(cannotWrite(given, std::strerror(errno)));
-  if (targetExists) copyOwnerAndMode();
+  if (descriptor < 0) throw RefusedTarget(cannotWrite(given, reasonOf(errno)));
+  folderSeen = true;
+  if (targetExists) {
+    copyOwnerAndMode();
+  } else {
+    checkTheNameIsTaken();
+  }
+}
+
+// The name itself, made and removed at once where the filesystem may not
+// take it: an empty file without permissions shows under it for that moment.
+void OutputFile::checkTheNameIsTaken() {
+  if (takesEveryName(folder)) return;
+  const int probe = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+  if (probe < 0) {
+    // Made meanwhile by someone else: a name the filesystem takes.
+    if (errno == EEXIST) return;
+    const std::string reason =
+        errno == ENAMETOOLONG ? std::strerror(errno) : "the folder's filesystem does not take this name";
+    throw RefusedTarget(cannotWrite(given, reason));
+  }
+  ::close(probe);
+  ::unlink(target.c_str());
+}
+
+std::string OutputFile::reasonOf(int error) const {
+  if (isRemoved(folder, folderSeen)) return "the folder no longer exists";
+  return std::strerror(error);
 }
 
 void OutputFile::createNamedTemporary() {
@@ -417,7 +476,7 @@ void OutputFile::closeTemporary() {
 }
 
 void OutputFile::fail(int error) const {
-  throw WriteFailure(cannotWrite(given, std::strerror(error)));
+  throw WriteFailure(cannotWrite(given, reasonOf(error)));
 }
 
 void checkOutputTarget(const std::string& path) { OutputFile probe(path); }

@@ -5,7 +5,9 @@
 //   file it names is created) and the file is replaced in its own folder;
 //   the links stay.
 // - A name that exists and is not a regular file (a folder, a device, a
-//   FIFO, a socket) is refused, and so is a read-only file: one that no one
+//   FIFO, a socket) is refused, and so is a mount point (a file mounted
+//   over another), and a new name the folder's filesystem does not take
+//   (':' or '?' on exFAT). So is a read-only file: one that no one
 //   may write (no w bit at all) or that this process may not open for
 //   writing. The file is replaced, never written into, so a file that
 //   could be written into but not replaced where it is is refused too:
@@ -104,6 +106,7 @@ class OutputFile {
   void releaseOldFile();
   void createTemporary();
   void createNamedTemporary();
+  void checkTheNameIsTaken();
   void copyOwnerAndMode();
   void linkUnnamedIntoPlace();
   void linkNamedIntoPlace();
@@ -117,6 +120,8 @@ class OutputFile {
   [[noreturn]] void nameTakenMeanwhile() const;
   void closeTemporary();
   void discard();
+  // The system's reason, or that the folder has been removed.
+  std::string reasonOf(int error) const;
   [[noreturn]] void fail(int error) const;
 
   std::string given;
@@ -132,6 +137,7 @@ class OutputFile {
   mode_t oldMode = 0;
   int descriptor = -1;
   std::string namedTemporary;  // empty for an unnamed one
+  bool folderSeen = false;     // the temporary file was made there
   bool committed = false;
 };
 

@@ -80,7 +80,8 @@ std::string cannotRunAsAnotherUser() {
 // A folder the user may write: the picture and $HOME go there.
 struct UsersFolder {
   explicit UsersFolder(uid_t user) {
-    if (::chown(scratch.path().c_str(), user, user) != 0) throw std::runtime_error("cannot give away " + path().string());
+    if (::chown(scratch.path().c_str(), user, user) != 0)
+      throw std::runtime_error("cannot give away " + path().string());
   }
   fs::path path() const { return scratch.path(); }
   test_support::ScratchFolder scratch{"driver-environment"};
@@ -177,7 +178,8 @@ TEST(ShaderCache, GoesWhereTheXdgRulesSayOrIsLeftOutSilently) {
   {
     SCOPED_TRACE("$HOME/.cache, $HOME the user's own");
     const UsersFolder home(*user);
-    const ProcessRun run = snapshotAs(*user, home.path(), {{"HOME", home.path().string()}, {"XDG_CACHE_HOME", std::nullopt}});
+    const ProcessRun run =
+        snapshotAs(*user, home.path(), {{"HOME", home.path().string()}, {"XDG_CACHE_HOME", std::nullopt}});
     EXPECT_TRUE(drewThePicture(run, home.path()));
     EXPECT_TRUE(cacheIn(home.path() / ".cache"));
   }
@@ -196,7 +198,8 @@ TEST(ShaderCache, GoesWhereTheXdgRulesSayOrIsLeftOutSilently) {
     const UsersFolder out(*user);
     const test_support::ScratchFolder readOnly{"read-only-home"};
     ::chmod(readOnly.path().c_str(), 0555);
-    const ProcessRun run = snapshotAs(*user, out.path(), {{"HOME", readOnly.path().string()}, {"XDG_CACHE_HOME", std::nullopt}});
+    const ProcessRun run =
+        snapshotAs(*user, out.path(), {{"HOME", readOnly.path().string()}, {"XDG_CACHE_HOME", std::nullopt}});
     EXPECT_TRUE(drewThePicture(run, out.path()));
     EXPECT_TRUE(fs::is_empty(readOnly.path()));
   }

@@ -278,11 +278,12 @@ struct NestedWeston {
 // as for a lost X server; never a spin in SDL's pump, never a close.
 ::testing::AssertionResult saysTheConnectionWasLost(Process& demo) {
   const ProcessEnd end = demo.waitForEnd(test_support::EndLimit);
-  const std::string expected = "opengl-sample: the Wayland connection to " + std::string(SocketName) + " was lost\n";
+  const std::string expected =
+      "opengl-sample: the Wayland connection to " + std::string(SocketName) + " was lost\n";
   if (end.exited && end.exitCode == ExitFailed && demo.standardError() == expected)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the demo ended with " << end << " and said \"" << demo.standardError()
-                                       << "\", not \"" << expected << "\"";
+  return ::testing::AssertionFailure() << "the demo ended with " << end << " and said \""
+                                       << demo.standardError() << "\", not \"" << expected << "\"";
 }
 
 TEST(UnderWeston, ACompositorGoneDuringTheGenerationEndsTheDemoInOneLineWithCodeTwo) {
@@ -311,7 +312,8 @@ TEST(UnderWeston, ACompositorGoneDuringTheFlightEndsTheDemoInOneLineWithCodeTwo)
   const bool flying = test_support::pollUntil(
       [&] { return !demo.running() || test_support::showsAnywhere(nested.output.capture(), sky); },
       test_support::FlightLimit);
-  ASSERT_TRUE(flying && demo.running()) << "no flight on Weston's output; the demo said: " << demo.standardError();
+  ASSERT_TRUE(flying && demo.running())
+      << "no flight on Weston's output; the demo said: " << demo.standardError();
   nested.weston.stop();
   EXPECT_TRUE(saysTheConnectionWasLost(demo));
 }
@@ -353,7 +355,8 @@ TEST(WaylandDisplay, WithoutARuntimeFolderTheDemoSaysSoInOneLine) {
     std::vector<EnvironmentChange> environment = {{"DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
     environment.insert(environment.end(), c.environment.begin(), c.environment.end());
     const test_support::ProcessRun run =
-        test_support::runToEnd(Command{test_support::demoBinary(), {"--seed", "4"}, environment}, test_support::EndLimit);
+        test_support::runToEnd(Command{test_support::demoBinary(), {"--seed", "4"}, environment},
+                               test_support::EndLimit);
     ASSERT_TRUE(run.exited) << run;
     EXPECT_EQ(run.exitCode, ExitFailed);
     EXPECT_EQ(run.err, start + c.expected + "\n");

@@ -500,8 +500,25 @@ TEST_F(OutputFileTest, AFolderRemovedDuringTheWriteIsAWriteThatFailed) {
   } catch (const sys::WriteFailure& error) {
     failure = error.what();
   }
-  EXPECT_EQ(failure, "cannot write '" + target.string() + "': No such file or directory");
+  EXPECT_EQ(failure, "cannot write '" + target.string() + "': the folder no longer exists");
   EXPECT_EQ(entries(), "");
+}
+
+// F12 in a folder removed under the demo: the kernel answers the temporary
+// file with "Operation not permitted", which says nothing.
+TEST_F(OutputFileTest, AFolderRemovedBeforeTheFileIsMadeIsSaidSo) {
+  fs::create_directory(folder / "sub");
+  const std::string result = inChild([&] {
+    if (::chdir((folder / "sub").c_str()) != 0 || ::rmdir((folder / "sub").c_str()) != 0)
+      return std::string("no removed folder");
+    try {
+      sys::OutputFile file("screenshot.png", sys::Existing::Keep);
+    } catch (const sys::RefusedTarget& error) {
+      return std::string(error.what());
+    }
+    return std::string("made");
+  });
+  EXPECT_EQ(result, "cannot write 'screenshot.png': the folder no longer exists");
 }
 
 TEST_F(OutputFileTest, CheckingLeavesNothingBehind) {

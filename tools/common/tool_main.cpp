@@ -25,7 +25,8 @@ const char FilesText[] =
     "The file is replaced whole or not at all, through symbolic links, with its\n"
     "permissions kept, and never written into: a folder, device, FIFO, socket or\n"
     "read-only file is refused, and so is one that cannot be replaced where it is\n"
-    "(append-only, immutable, another user's in a sticky folder).\n";
+    "(append-only, immutable, another user's in a sticky folder, a mount point)\n"
+    "and a name the folder's filesystem does not take (':' or '?' on exFAT).\n";
 
 namespace {
 

@@ -12,7 +12,10 @@
 #include <fstream>
 #include <iostream>
 
+#include <sys/mount.h>
+
 #include "safety_fixture.h"
+#include "support/exfat_disk.h"
 #include "support/small_disk.h"
 
 namespace safety_test {
@@ -85,6 +88,54 @@ TEST_P(Targets, ThatAreNotRegularWritableFilesAreRefusedBeforeAnyWork) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// Known only once the work was done, and then as "Device or resource busy":
+// a file mounted over the name cannot be renamed over.
+TEST_P(Targets, AMountPointIsRefusedBeforeAnyWork) {
+  const Tool& tool = GetParam();
+  const fs::path disk = folder / "disk";
+  // The bind below reaches no other process and goes with the namespace.
+  const test_support::SmallDisk namespaceOfItsOwn(disk, "size=32m");
+  if (!namespaceOfItsOwn.unavailable().empty()) GTEST_SKIP() << namespaceOfItsOwn.unavailable();
+  const fs::path mounted = disk / (std::string("mounted") + tool.extension);
+  writeFile(disk / "over", "over");
+  writeFile(mounted, "old");
+  ASSERT_EQ(::mount((disk / "over").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr), 0)
+      << std::strerror(errno);
+  // No seed: the clock's would be printed only once the target is fine.
+  const ToolRun result = run(tool, {"--out", mounted.string()});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, line(tool, "cannot write '" + mounted.string() + "': it is a mount point"));
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(fileContents(mounted), "over");
+  ::umount2(mounted.c_str(), MNT_DETACH);
+  EXPECT_EQ(fileContents(mounted), "old");
+}
+
+// exFAT takes none of ':', '?', '*', '<', '\\', '|': known only once the
+// work was done, as the finished file was given the name.
+TEST_P(Targets, ANameTheFilesystemDoesNotTakeIsRefusedBeforeAnyWork) {
+  const Tool& tool = GetParam();
+  const test_support::ExfatDisk exfat(folder / "disk");
+  if (!exfat.unavailable().empty()) GTEST_SKIP() << exfat.unavailable();
+  for (const char* stem : {"a:b", "what?", "a*", "<a", "a\\b", "a|b"}) {
+    const std::string target = (exfat.path() / (stem + std::string(tool.extension))).string();
+    SCOPED_TRACE(target);
+    const ToolRun result = run(tool, {"--out", target});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err,
+              line(tool, "cannot write '" + target + "': the folder's filesystem does not take this name"));
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(test_support::namesIn(exfat.path()), std::vector<std::string>{});
+  // A name it takes is written, through the named temporary file exFAT
+  // needs, and nothing else is left.
+  const std::string taken = (exfat.path() / (std::string("city") + tool.extension)).string();
+  const ToolRun written = run(tool, with(tool.quick, {"--out", taken}));
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(test_support::namesIn(exfat.path()),
+            std::vector<std::string>{fs::path(taken).filename().string()});
+}
+
 TEST_P(Targets, AFileTooLargeForTheLimitIsOneLineCodeOneAndTheOldFileStays) {
   const Tool& tool = GetParam();
   const std::string target = inFolder(std::string("city") + tool.extension);
@@ -143,6 +194,21 @@ TEST_P(Targets, AFolderRemovedDuringTheRunIsAWriteThatFailed) {
   const ToolRun result = running.waitForRun(std::chrono::seconds(60));
   EXPECT_EQ(result.exitCode, 1) << result;
   EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No such file or directory"));
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+// Started in a folder already removed (the kernel refuses a temporary file
+// there with "Operation not permitted").
+TEST_P(Targets, AFolderRemovedBeforeTheStartIsSaidSoBeforeAnyWork) {
+  const Tool& tool = GetParam();
+  fs::create_directory(folder / "sub");
+  const std::string name = std::string("city") + tool.extension;
+  const std::vector<std::string> inRemovedFolder = {"/bin/sh", "-c",
+                                                    "cd \"$0\" && rmdir \"$PWD\" && exec \"$@\"", inFolder("sub")};
+  const ToolRun result = test_support::runToEnd(toolCommand(tool, {"--out", name}, inRemovedFolder));
+  EXPECT_EQ(result.exitCode, 2) << result;
+  EXPECT_EQ(result.err, line(tool, "cannot write '" + name + "': the folder no longer exists"));
+  EXPECT_EQ(result.out, "");
   EXPECT_EQ(names(), std::vector<std::string>{});
 }
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -68,10 +69,26 @@ int handleBrokenConnection(Display* display) {
   fail(what);
 }
 
+// Requests that only ask about a window. Refused with BadWindow, they say
+// the window went meanwhile, not that the connection failed: SDL 2.26 asks
+// where a window's parent is after each ConfigureNotify, outside any error
+// handler of its own, and a window manager destroys its frame as it lets the
+// window go (openbox, at a close). The caller is told the request failed.
+constexpr unsigned char QuestionsAboutAWindow[] = {X_GetWindowAttributes, X_GetGeometry, X_QueryTree,
+                                                   X_GetProperty,         X_TranslateCoords, X_QueryPointer};
+
+bool askedAboutAWindowThatWent(const XErrorEvent& error) {
+  if (error.error_code != BadWindow) return false;
+  for (unsigned char request : QuestionsAboutAWindow)
+    if (error.request_code == request) return true;
+  return false;
+}
+
 // Xlib's own handler would print several lines and exit with 1, the code of
 // a closed window. The requests whose refusal SDL expects are sent under a
 // handler of SDL's, which takes their errors before this one.
 int handleRefusedRequest(Display* display, XErrorEvent* error) {
+  if (askedAboutAWindowThatWent(*error)) return 0;
   char text[128] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
   char what[320];

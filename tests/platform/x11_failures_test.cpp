@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +18,7 @@
 
 #include "app/shell.h"
 #include "support/demo_under_xvfb.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/xvfb_server.h"
 
@@ -90,6 +93,35 @@ TEST(XServerGone, AtEveryStepOfTheStartUpTheDemoSaysSoInOneLineWithCodeTwo) {
       EXPECT_TRUE(lost || neverOpened) << err;
     }
   }
+}
+
+// SDL 2.26 asks where a window's parent is after each ConfigureNotify,
+// outside any error handler of its own; a window manager that destroys its
+// frame as it lets the window go (openbox, at a close) makes that a
+// BadWindow now and then. A refusal of a request that only asks about a
+// window that has gone says nothing about the connection: the demo goes on.
+TEST(XServerRefusal, AQuestionAboutAWindowThatHasGoneIsHarmless) {
+  test_support::ScratchFolder scratch{"vanished-window"};
+  const std::string mark = (scratch.path() / "vanished").string();
+  const char* const inherited = std::getenv("LD_PRELOAD");
+  const std::string preload =
+      std::string(VANISHED_WINDOW) + (inherited && *inherited ? std::string(":") + inherited : "");
+  test_support::DemoUnderXvfb x;
+  test_support::DemoLaunch launch;
+  launch.arguments = {"--seed", "3"};
+  launch.environment = {{"LD_PRELOAD", preload}, {"SAMPLE_VANISHED_WINDOW_MARK", mark}};
+  x.start(launch);
+  ASSERT_TRUE(x.waitForFlight());
+  // A resize is a ConfigureNotify, after which SDL asks where the window is.
+  x.driver().resize(640, 480);
+  x.driver().sync();
+  ASSERT_TRUE(test_support::pollUntil([&] { return std::filesystem::exists(mark) || !x.demo().running(); },
+                                      EndLimit))
+      << "no request asked about a window; " << x.said();
+  x.driver().requestClose();
+  x.driver().sync();
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardError(), "");
 }
 
 #if defined(__SANITIZE_ADDRESS__)

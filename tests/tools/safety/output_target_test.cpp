@@ -102,7 +102,7 @@ TEST_P(Targets, AMountPointIsRefusedBeforeAnyWork) {
   ASSERT_EQ(::mount((disk / "over").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr), 0)
       << std::strerror(errno);
   // No seed: the clock's would be printed only once the target is fine.
-  const ToolRun result = run(tool, {"--out", mounted.string()});
+  const ToolRun result = run(tool, with(tool.bare, {tool.output, mounted.string()}));
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, line(tool, "cannot write '" + mounted.string() + "': it is a mount point"));
   EXPECT_EQ(result.out, "");
@@ -120,7 +120,7 @@ TEST_P(Targets, ANameTheFilesystemDoesNotTakeIsRefusedBeforeAnyWork) {
   for (const char* stem : {"a:b", "what?", "a*", "<a", "a\\b", "a|b"}) {
     const std::string target = (exfat.path() / (stem + std::string(tool.extension))).string();
     SCOPED_TRACE(target);
-    const ToolRun result = run(tool, {"--out", target});
+    const ToolRun result = run(tool, with(tool.bare, {tool.output, target}));
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err,
               line(tool, "cannot write '" + target + "': the folder's filesystem does not take this name"));
@@ -130,7 +130,7 @@ TEST_P(Targets, ANameTheFilesystemDoesNotTakeIsRefusedBeforeAnyWork) {
   // A name it takes is written, through the named temporary file exFAT
   // needs, and nothing else is left.
   const std::string taken = (exfat.path() / (std::string("city") + tool.extension)).string();
-  const ToolRun written = run(tool, with(tool.quick, {"--out", taken}));
+  const ToolRun written = run(tool, with(tool.quick, {tool.output, taken}));
   EXPECT_EQ(written.exitCode, 0) << written.err;
   EXPECT_EQ(test_support::namesIn(exfat.path()),
             std::vector<std::string>{fs::path(taken).filename().string()});
@@ -193,7 +193,11 @@ TEST_P(Targets, AFolderRemovedDuringTheRunIsAWriteThatFailed) {
   fs::remove_all(folder / "sub");
   const ToolRun result = running.waitForRun(std::chrono::seconds(60));
   EXPECT_EQ(result.exitCode, 1) << result;
-  EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': No such file or directory"));
+  // A file written as it is made (the video's) knows its folder was there;
+  // one made at the end finds none.
+  const bool writtenAsMade = tool.output == std::string("--video");
+  EXPECT_EQ(result.err, line(tool, "cannot write '" + target + "': " +
+                                       (writtenAsMade ? "the folder no longer exists" : "No such file or directory")));
   EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
@@ -205,7 +209,8 @@ TEST_P(Targets, AFolderRemovedBeforeTheStartIsSaidSoBeforeAnyWork) {
   const std::string name = std::string("city") + tool.extension;
   const std::vector<std::string> inRemovedFolder = {"/bin/sh", "-c",
                                                     "cd \"$0\" && rmdir \"$PWD\" && exec \"$@\"", inFolder("sub")};
-  const ToolRun result = test_support::runToEnd(toolCommand(tool, {"--out", name}, inRemovedFolder));
+  const ToolRun result =
+      test_support::runToEnd(toolCommand(tool, with(tool.bare, {tool.output, name}), inRemovedFolder));
   EXPECT_EQ(result.exitCode, 2) << result;
   EXPECT_EQ(result.err, line(tool, "cannot write '" + name + "': the folder no longer exists"));
   EXPECT_EQ(result.out, "");

@@ -62,6 +62,8 @@ hunt() {
   fi
   local log=$out/$name.log loads=$out/$name.load scratch started status
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/flake-hunt-$name.XXXXXX")
+  # As /tmp is: some tests run a child as another user.
+  chmod 1777 "$scratch"
   : >"$loads"
   (while :; do cut -d' ' -f1 /proc/loadavg >>"$loads"; sleep 60; done) &
   local sampler=$!

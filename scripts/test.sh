@@ -56,6 +56,9 @@ run_suite() {
     failed_steps+=("$name: no temporary folder")
     return
   }
+  # Open to every user, sticky, as /tmp is: some tests run a child as
+  # another user, and mktemp's folder is its owner's alone.
+  chmod 1777 "$scratch"
   env ${environment[@]+"${environment[@]}"} TMPDIR="$scratch" ctest --test-dir "$build" \
     --output-on-failure -j "$jobs" --output-junit "$junit" ${selection[@]+"${selection[@]}"}
   [ -s "$junit" ] || failed_steps+=("$name: ctest wrote no results")

@@ -36,7 +36,7 @@ for city in 0 1; do
       --callgrind-out-file="$out/callgrind.out" \
       "$bench" --benchmark_filter="CountedFrames/$renderer/$city\$|CountedFrames/$renderer/$city/" \
       >/dev/null 2>&1
-    all=$(cat "$out"/callgrind.out-* | awk '/^totals:/ { sum += $2 } END { print sum }')
+    all=$(cat "$out"/callgrind.out-* | awk '/^totals:/ { sum += $2 } END { printf "%.0f\n", sum }')
     calling=$(awk '/^totals:/ { print $2 }' "$out/callgrind.out-01")
     printf 'city %s (0 the demo'"'"'s, 1 ten times), %s: %d M all threads, %d M calling thread\n' \
       "$city" "$([ "$renderer" = 0 ] && echo immediate || echo retained)" \

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Texture coordinates of a cap corner, the cap texture shown once.
-constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-
 void sendCorner(const ExtensionEntryPoints& gl, Point2 texCoord, const Float3& vertex) {
   gl.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, texCoord.x, texCoord.y);
   gl.glMultiTexCoord2fARB(GL_TEXTURE1_ARB, texCoord.x, texCoord.y);

@@ -5,6 +5,9 @@
 #include "render/gl_api.h"
 #include "render/surface_upload.h"
 
+// Texture coordinates of a cap corner, the cap texture shown once.
+constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
 // The GL names of a building's two surfaces.
 struct BuildingTextures {
   SurfaceNames cap;

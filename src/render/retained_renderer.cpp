@@ -24,9 +24,6 @@ constexpr size_t BuildingVertices = CapVertices + SideVertices;
 constexpr size_t QuadsPerBuilding = BuildingVertices / 4;
 constexpr size_t IndicesPerBuilding = QuadsPerBuilding * 6;
 
-// The cap texture shown once, as the immediate draw gives it.
-constexpr Point2 CapTexCoord[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-
 // Units 0 and 1 read the same coordinates, the layer third: the t-flip of
 // unit 1's matrix leaves the layer as it is.
 struct Vertex {

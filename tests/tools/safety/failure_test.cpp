@@ -149,6 +149,18 @@ TEST_F(ToolSafety, StartedWithoutStandardDescriptorsItHoldsThemWithDevNull) {
   EXPECT_EQ(tool.waitForEnd(StartLimit).exitCode, 128 + SIGTERM);
 }
 
+// Asked for, the retained renderer needs texture arrays: without them the
+// picture is a start-up failure in one line, and nothing is written.
+TEST_F(ToolSafety, WithoutTextureArraysTheRetainedRendererIsAStartUpFailure) {
+  Command snapshot =
+      toolCommand(Snapshot, with(Snapshot.quick, {"--renderer", "retained", "--out", inFolder("city.png")}));
+  snapshot.environment = test_support::withoutDisplay({{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_array"}});
+  const ToolRun picture = test_support::runToEnd(snapshot);
+  EXPECT_EQ(picture.exitCode, 2);
+  EXPECT_EQ(picture.err, line(Snapshot, "the GL lacks GL_EXT_texture_array, which the retained renderer needs"));
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
 // The picture needs the GL's fragment programs; the export needs no GL at all
 // and writes its model just the same.
 TEST_F(ToolSafety, WithoutTheGlsFragmentProgramsThePictureIsAStartUpFailure) {

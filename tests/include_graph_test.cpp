@@ -27,7 +27,7 @@ const std::map<std::string, std::set<std::string>> AllowedArrows = {
                 "platform"}},
     {"camera", {}},
     {"flight", {"camera", "city", "geometry"}},
-    {"city", {"building", "random", "geometry", "parallel"}},
+    {"city", {"building", "random", "geometry", "parallel", "cli"}},
     {"building", {"texture", "random", "geometry"}},
     {"texture", {"random", "geometry"}},
     {"picture", {}},

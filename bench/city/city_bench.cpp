@@ -39,7 +39,7 @@ namespace {
 constexpr uint32_t BenchSeed = 1;
 constexpr int WindowWidth = 800;
 constexpr int WindowHeight = 600;
-constexpr int ProgressScreens = 184;
+const int ProgressScreens = LayoutParams{}.progressSteps();
 
 ImmediateRenderer& renderer() {
   static ImmediateRenderer* const shared = new ImmediateRenderer;
@@ -157,7 +157,7 @@ void BM_StreetLevels(benchmark::State& state) {
   }
 }
 
-// 1104 surfaces painted in memory, cap then side for each building's style
+// The default city's surfaces painted in memory, cap then side for each building's style
 // and colour, as the buildings of a city paint them.
 void BM_PaintCityTextures(benchmark::State& state) {
   const City& city = referenceCity();
@@ -173,7 +173,7 @@ void BM_PaintCityTextures(benchmark::State& state) {
   delete scratch;
 }
 
-// The same 1104 surfaces uploaded again with their mip-map chains; the
+// The same surfaces uploaded again with their mip-map chains; the
 // new textures are given back untimed.
 void BM_UploadCityTextures(benchmark::State& state) {
   const City& city = referenceCity();

@@ -1,6 +1,27 @@
 #include "city/city.h"
 
+#include <stdexcept>
+
 #include "city/parallel_generation.h"
+
+namespace {
+
+GenerationObserver& observerOf(const CityDesc& desc) {
+  static GenerationObserver nobody;
+  return desc.observer != nullptr ? *desc.observer : nobody;
+}
+
+const LayoutParams& checked(const LayoutParams& layout) {
+  const std::string fault = layoutFault(layout);
+  if (!fault.empty()) throw std::invalid_argument("city layout: " + fault);
+  return layout;
+}
+
+}  // namespace
+
+City::City(const CityDesc& desc) : layout(checked(desc.layout)) {
+  generate(desc.seed, observerOf(desc), desc.workers != 0 ? desc.workers : availableWorkers());
+}
 
 City::City(uint32_t seed, GenerationObserver& observer, unsigned workers) : City() {
   generate(seed, observer, workers);

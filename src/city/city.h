@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "building/building.h"
@@ -9,34 +10,88 @@
 #include "geometry/geometry.h"
 #include "parallel/workers.h"
 
-// The numbers the layout is made from. Every street count follows from the
-// avenues' segments: each level samples one point fewer than the segments of
-// the streets it samples, so it never reaches their last segment.
+// The numbers the layout is made from. Each level joins two streets of the
+// level above with this many streets (or, at the last level, splits), the
+// points it samples on each of the two; every street a level makes has one
+// segment more than the next level samples on it, so sampling never reaches
+// its last segment.
 struct LayoutParams {
   // Avenues run out from the inner to the outer radius, evenly turned.
   int32_t avenueCount = 6;
-  int32_t avenueSegments = 5;
+  // Ring streets between two neighbouring avenues, besides the inner one.
+  int32_t ringStreetsPerWedge = 4;
+  // Cross streets between two neighbouring ring streets.
+  int32_t crossStreetsPerRingBlock = 3;
+  // Lanes between two neighbouring cross streets.
+  int32_t lanesPerCrossBlock = 2;
+  // Splits of a lane block into lots: one lot more than this.
+  int32_t lotSplitsPerLaneBlock = 1;
   float innerRadius = 64.0f;
   float outerRadius = 800.0f;
   // The displacement of the avenues' interior points; every later level
   // takes a share of it.
   float jitterBase = 16.0f;
 
-  // Ring streets between two neighbouring avenues, besides the inner one.
-  int32_t ringStreetsPerWedge() const { return avenueSegments - 1; }
-  // Cross streets between two neighbouring ring streets.
-  int32_t crossStreetsPerRingBlock() const { return avenueSegments - 2; }
-  // Lanes between two neighbouring cross streets.
-  int32_t lanesPerCrossBlock() const { return avenueSegments - 3; }
-  // Splits of a lane block into lots: one lot more than this.
-  int32_t lotSplitsPerLaneBlock() const { return avenueSegments - 4; }
+  // The segments of each level's streets: one more than the next level
+  // samples on them.
+  int32_t avenueSegments() const { return ringStreetsPerWedge + 1; }
+  int32_t ringStreetSegments() const { return crossStreetsPerRingBlock + 1; }
+  int32_t crossStreetSegments() const { return lanesPerCrossBlock + 1; }
+  int32_t laneSegments() const { return lotSplitsPerLaneBlock + 1; }
+  // The wedge whose innermost ring block stays open ground.
+  int32_t openWedge() const { return ringStreetsPerWedge / 2 % avenueCount; }
+  // The first avenue's angle: 0, or half a wedge for an odd count, so that
+  // an avenue always runs along the negative x axis, where the angle order
+  // of the blocks' sampled points wraps round (lessByAngle).
+  double firstAvenueAngle() const;
   // The buildings a city of this layout holds, whatever its seed: one a lot,
   // in every ring block but the one left open ground.
   int32_t buildingCount() const {
-    const int32_t ringBlocks = avenueCount * ringStreetsPerWedge() - 1;
-    return ringBlocks * (crossStreetsPerRingBlock() + 1) * (lanesPerCrossBlock() + 1) *
-           (lotSplitsPerLaneBlock() + 1);
+    return crossBlocks() * (lanesPerCrossBlock + 1) * (lotSplitsPerLaneBlock + 1);
   }
+  // The progress steps of a generation: one after each lane.
+  int32_t progressSteps() const { return crossBlocks() * lanesPerCrossBlock; }
+  int32_t crossBlocks() const {
+    return (avenueCount * ringStreetsPerWedge - 1) * (crossStreetsPerRingBlock + 1);
+  }
+};
+
+// What a user chooses of a layout; layoutFor gives the rest.
+struct LayoutChoice {
+  int32_t avenues = 6;
+  int32_t rings = 4;  // ring streets a wedge, besides the inner one
+
+  bool operator==(const LayoutChoice& other) const {
+    return avenues == other.avenues && rings == other.rings;
+  }
+};
+
+// The counts a user may choose, least and most; each keeps the city sound
+// (no crash, no more overlapping buildings than the default city has; the
+// layout tests walk every bound).
+struct CountRange {
+  int32_t least;
+  int32_t most;
+};
+constexpr CountRange AvenueRange{6, 32};
+constexpr CountRange RingRange{1, 24};
+
+// The city of the choice with the default's blocks: the open centre widens
+// with more than six avenues, so that the innermost blocks keep their
+// width, and the city reaches one avenue segment further out for each ring
+// street. The default choice gives LayoutParams{}, exactly.
+LayoutParams layoutFor(const LayoutChoice& choice);
+
+// "" for a layout the generator builds, else one line naming the first
+// number out of its range.
+std::string layoutFault(const LayoutParams& layout);
+
+// What a city is made from, filled by name; City checks it once.
+struct CityDesc {
+  uint32_t seed = 0;
+  LayoutParams layout;
+  GenerationObserver* observer = nullptr;  // null: nobody hears
+  unsigned workers = 0;                    // 0: availableWorkers()
 };
 
 // The one scene, in memory: the streets that scaffold the layout, the
@@ -44,8 +99,12 @@ struct LayoutParams {
 // The city owns all of it: its end frees every street, building and surface.
 class City {
  public:
-  // Generates the whole city from the seed on `workers` threads, telling the
-  // observer of every building and every progress step (see generate).
+  // Generates the whole city the description asks for (see generate).
+  // Throws std::invalid_argument, naming the number, for a layout out of
+  // its range (layoutFault).
+  explicit City(const CityDesc& desc);
+  // The default layout's city of a seed on `workers` threads, telling the
+  // observer of every building and every progress step.
   City(uint32_t seed, GenerationObserver& observer, unsigned workers = availableWorkers());
   // The record with its constants but no streets or buildings: for putting
   // a city together piece by piece.

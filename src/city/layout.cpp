@@ -22,7 +22,7 @@ Street newAvenue(double angle, const LayoutParams& layout, RandomGenerator& rand
                         static_cast<float>(static_cast<double>(s) * layout.innerRadius)};
   const Point2 end = {static_cast<float>(static_cast<double>(c) * layout.outerRadius),
                       static_cast<float>(static_cast<double>(s) * layout.outerRadius)};
-  return Street(start, end, layout.avenueSegments, layout.jitterBase, random);
+  return Street(start, end, layout.avenueSegments(), layout.jitterBase, random);
 }
 
 Street innerRingStreet(const Street& from, const Street& to, RandomGenerator& random) {
@@ -54,6 +54,10 @@ void fillBlocksAt(std::size_t i, const std::vector<Street>& streets,
 
 }  // namespace
 
+double LayoutParams::firstAvenueAngle() const {
+  return avenueCount % 2 == 0 ? 0.0 : FullTurn / avenueCount / 2;
+}
+
 void City::generateLayout(Generation& generation) {
   centrePoint = {0.0f, 0.0f};
   addAvenues(generation);
@@ -65,13 +69,13 @@ void City::generateLayout(Generation& generation) {
 
 void City::addAvenues(Generation& generation) {
   for (int32_t i = 0; i < layout.avenueCount; ++i) {
-    const double angle = (FullTurn / layout.avenueCount) * i;
+    const double angle = (FullTurn / layout.avenueCount) * i + layout.firstAvenueAngle();
     avenues.push_back(newAvenue(angle, layout, generation.random));
   }
 }
 
 void City::addWedges(Generation& generation) {
-  const int32_t rings = layout.ringStreetsPerWedge();
+  const int32_t rings = layout.ringStreetsPerWedge;
   // Wedges between neighbouring avenues; the closing one, from the last
   // avenue back to the first, takes half their jitter.
   for (std::size_t i = 0; i + 1 < avenues.size(); ++i) {
@@ -86,27 +90,27 @@ void City::addWedges(Generation& generation) {
 
 void City::addRingBlocks(Generation& generation) {
   // Ring blocks: consecutive ring streets of one wedge. The innermost block
-  // of the middle wedge stays open ground.
-  const std::size_t wedgeGroup = static_cast<std::size_t>(layout.ringStreetsPerWedge()) + 1;
-  const std::size_t openWedge = static_cast<std::size_t>(layout.ringStreetsPerWedge()) / 2;
+  // of one wedge stays open ground.
+  const std::size_t wedgeGroup = static_cast<std::size_t>(layout.ringStreetsPerWedge) + 1;
+  const std::size_t openWedge = static_cast<std::size_t>(layout.openWedge());
   for (std::size_t i = 0; i + 1 < ringStreets.size(); ++i) {
     const std::size_t wedge = (i + 1) / wedgeGroup;
     const std::size_t ring = (i + 1) % wedgeGroup;
     if (ring == 0) continue;
     if (wedge == openWedge && ring == 1) continue;
-    addCrossStreets(ringStreets[i], ringStreets[i + 1], layout.crossStreetsPerRingBlock(),
+    addCrossStreets(ringStreets[i], ringStreets[i + 1], layout.crossStreetsPerRingBlock,
                     jitterShare(layout.jitterBase, 4), generation);
   }
 }
 
 void City::addCrossBlocks(Generation& generation) {
   // Cross blocks. Those next to a side street take the smaller jitter.
-  const std::size_t crossGroup = static_cast<std::size_t>(layout.crossStreetsPerRingBlock());
+  const std::size_t crossGroup = static_cast<std::size_t>(layout.crossStreetsPerRingBlock);
   std::size_t crossSide = 0;
   for (std::size_t i = 0; i < crossStreets.size(); ++i) {
     fillBlocksAt(i, crossStreets, crossSides, crossGroup, crossSide,
                  [&](const Street& a, const Street& b, bool besideSide) {
-                   addLanes(a, b, layout.lanesPerCrossBlock(),
+                   addLanes(a, b, layout.lanesPerCrossBlock,
                             jitterShare(layout.jitterBase, besideSide ? 8 : 4), generation);
                  });
   }
@@ -114,12 +118,12 @@ void City::addCrossBlocks(Generation& generation) {
 
 void City::addLaneBlocks(Generation& generation) {
   // Lane blocks, the same way, cut into lots; a progress screen after each.
-  const std::size_t laneGroup = static_cast<std::size_t>(layout.lanesPerCrossBlock());
+  const std::size_t laneGroup = static_cast<std::size_t>(layout.lanesPerCrossBlock);
   std::size_t laneSide = 0;
   for (std::size_t i = 0; i < lanes.size(); ++i) {
     fillBlocksAt(i, lanes, laneSides, laneGroup, laneSide,
                  [&](const Street& a, const Street& b, bool) {
-                   addLots(a, b, layout.lotSplitsPerLaneBlock(), generation);
+                   addLots(a, b, layout.lotSplitsPerLaneBlock, generation);
                  });
     generation.observer.progressReached(static_cast<float>(static_cast<double>(i) / lanes.size()));
   }

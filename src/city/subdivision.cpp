@@ -27,21 +27,22 @@ Samples sampleBoth(const Street& a, const Street& b, int32_t n, PointOrder order
   return samples;
 }
 
-void joinSamples(const Samples& samples, int32_t n, float jitter, std::vector<Street>& joins,
-                 RandomGenerator& random) {
+// The n joining streets, each of `segments` segments.
+void joinSamples(const Samples& samples, int32_t n, int32_t segments, float jitter,
+                 std::vector<Street>& joins, RandomGenerator& random) {
   for (int32_t j = 0; j < n; ++j) {
-    joins.emplace_back(samples.onA[j], samples.onB[j], n, jitter, random);
+    joins.emplace_back(samples.onA[j], samples.onB[j], segments, jitter, random);
   }
 }
 
 // The block's two side streets, then its n joining streets.
-void subdivideBlock(const Street& a, const Street& b, int32_t n, float jitter, PointOrder order,
-                    std::vector<Street>& sides, std::vector<Street>& joins,
+void subdivideBlock(const Street& a, const Street& b, int32_t n, int32_t segments, float jitter,
+                    PointOrder order, std::vector<Street>& sides, std::vector<Street>& joins,
                     RandomGenerator& random) {
   const Samples samples = sampleBoth(a, b, n, order, random);
   sides.emplace_back(a.startPoint(), b.startPoint(), 0, 0.0f, random);
   sides.emplace_back(a.endPoint(), b.endPoint(), 0, 0.0f, random);
-  joinSamples(samples, n, jitter, joins, random);
+  joinSamples(samples, n, segments, jitter, joins, random);
 }
 
 }  // namespace
@@ -49,17 +50,20 @@ void subdivideBlock(const Street& a, const Street& b, int32_t n, float jitter, P
 void City::addRingStreets(const Street& a, const Street& b, int32_t n, float jitter,
                           Generation& generation) {
   RandomGenerator& random = generation.random;
-  joinSamples(sampleBoth(a, b, n, lessByDistance, random), n, jitter, ringStreets, random);
+  joinSamples(sampleBoth(a, b, n, lessByDistance, random), n, layout.ringStreetSegments(), jitter,
+              ringStreets, random);
 }
 
 void City::addCrossStreets(const Street& a, const Street& b, int32_t n, float jitter,
                            Generation& generation) {
-  subdivideBlock(a, b, n, jitter, lessByAngle, crossSides, crossStreets, generation.random);
+  subdivideBlock(a, b, n, layout.crossStreetSegments(), jitter, lessByAngle, crossSides,
+                 crossStreets, generation.random);
 }
 
 void City::addLanes(const Street& a, const Street& b, int32_t n, float jitter,
                     Generation& generation) {
-  subdivideBlock(a, b, n, jitter, lessByDistance, laneSides, lanes, generation.random);
+  subdivideBlock(a, b, n, layout.laneSegments(), jitter, lessByDistance, laneSides, lanes,
+                 generation.random);
 }
 
 // n + 1 lots: back along A to its start, between consecutive splits, and on

@@ -125,11 +125,17 @@ std::vector<Option> splitOptions(int argc, const char* const* argv,
 }
 
 uint32_t parseUnsigned(const std::string& option, const std::string& text) {
-  const std::string expected = "a whole number from 0 to 4294967295";
+  return parseWholeNumber(option, text, 0, UINT32_MAX);
+}
+
+uint32_t parseWholeNumber(const std::string& option, const std::string& text, uint32_t least,
+                          uint32_t most) {
+  const std::string expected =
+      "a whole number from " + std::to_string(least) + " to " + std::to_string(most);
   if (!isDigits(text)) reject(option, text, expected);
   errno = 0;
   unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-  if (errno == ERANGE || value > UINT32_MAX) reject(option, text, expected);
+  if (errno == ERANGE || value < least || value > most) reject(option, text, expected);
   return static_cast<uint32_t>(value);
 }
 

@@ -61,6 +61,11 @@ std::vector<std::string> splitAt(const std::string& text, char separator);
 // A whole number from 0 to 4294967295, decimal digits only.
 uint32_t parseUnsigned(const std::string& option, const std::string& text);
 
+// A whole number from `least` to `most`, decimal digits only; anything else
+// is "OPTION: 'TEXT' is not a whole number from LEAST to MOST".
+uint32_t parseWholeNumber(const std::string& option, const std::string& text, uint32_t least,
+                          uint32_t most);
+
 // A finite decimal number such as "-300", "0.5" or "1e3".
 double parseNumber(const std::string& option, const std::string& text);
 

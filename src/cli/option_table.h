@@ -8,6 +8,7 @@
 // ("--out FILE.gltf", "--out FILE.glb") is two entries of one name, next
 // to each other; the first one's apply is the one used.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,18 @@ std::vector<OptionRow> rowsOf(const OptionTable<Options>& table) {
 template <typename Options>
 std::string optionHelp(const OptionTable<Options>& table) {
   return optionHelp(rowsOf(table), table.helpColumn);
+}
+
+// The entries of the parts, in order: a program's own with shared ones
+// among them.
+template <typename Options>
+std::vector<OptionEntry<Options>> joined(
+    std::initializer_list<std::vector<OptionEntry<Options>>> parts) {
+  std::vector<OptionEntry<Options>> entries;
+  for (const std::vector<OptionEntry<Options>>& part : parts) {
+    entries.insert(entries.end(), part.begin(), part.end());
+  }
+  return entries;
 }
 
 // Splits the command line by the table (splitOptions) and applies each

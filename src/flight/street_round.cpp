@@ -105,7 +105,7 @@ class StreetGraph {
 
 StreetGraph::StreetGraph(const City& city) {
   const size_t avenueCount = city.avenues.size();
-  const size_t group = static_cast<size_t>(city.layout.ringStreetsPerWedge()) + 1;
+  const size_t group = static_cast<size_t>(city.layout.ringStreetsPerWedge) + 1;
   if (avenueCount < 2 || group < 2 || city.ringStreets.size() != avenueCount * group)
     throw std::invalid_argument("the pilot needs a city with its avenues and ring streets");
 

@@ -42,19 +42,19 @@ inline City& newStreetsOnlyCity(uint32_t seed) {
 // between two sides. Checked before a test indexes the lists.
 inline ::testing::AssertionResult hasStreetCountsOfItsLayout(const City& city) {
   const LayoutParams& l = city.layout;
-  const size_t ringBlocks = static_cast<size_t>(l.avenueCount * l.ringStreetsPerWedge() - 1);
-  const size_t crossBlocks = ringBlocks * static_cast<size_t>(l.crossStreetsPerRingBlock() + 1);
+  const size_t ringBlocks = static_cast<size_t>(l.avenueCount * l.ringStreetsPerWedge - 1);
+  const size_t crossBlocks = ringBlocks * static_cast<size_t>(l.crossStreetsPerRingBlock + 1);
   const struct {
     const char* name;
     size_t actual, expected;
   } lists[] = {
       {"avenues", city.avenues.size(), static_cast<size_t>(l.avenueCount)},
       {"ringStreets", city.ringStreets.size(),
-       static_cast<size_t>(l.avenueCount * (l.ringStreetsPerWedge() + 1))},
+       static_cast<size_t>(l.avenueCount * (l.ringStreetsPerWedge + 1))},
       {"crossStreets", city.crossStreets.size(),
-       ringBlocks * static_cast<size_t>(l.crossStreetsPerRingBlock())},
+       ringBlocks * static_cast<size_t>(l.crossStreetsPerRingBlock)},
       {"crossSides", city.crossSides.size(), 2 * ringBlocks},
-      {"lanes", city.lanes.size(), crossBlocks * static_cast<size_t>(l.lanesPerCrossBlock())},
+      {"lanes", city.lanes.size(), crossBlocks * static_cast<size_t>(l.lanesPerCrossBlock)},
       {"laneSides", city.laneSides.size(), 2 * crossBlocks},
   };
   for (const auto& list : lists)

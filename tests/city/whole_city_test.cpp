@@ -31,7 +31,8 @@ TEST(WholeCity, ItsEndGivesBackEverythingItAllocated) {
   // allocator keep after a first use is there before the measurement.
   const auto makeAndEnd = [](uint32_t seed) {
     const City city(seed, nobody(), 1);
-    return city.buildings.size() == 552 && bytesInUse() > 552 * 2 * sizeof(SurfacePlanes);
+    const size_t buildings = static_cast<size_t>(city.layout.buildingCount());
+    return city.buildings.size() == buildings && bytesInUse() > buildings * 2 * sizeof(SurfacePlanes);
   };
   ASSERT_TRUE(makeAndEnd(3));
   const size_t before = bytesInUse();

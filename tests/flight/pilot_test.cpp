@@ -91,7 +91,11 @@ struct FlownCity {
 LayoutParams layoutWith(int32_t avenues, int32_t segments, float jitter, float inner, float outer) {
   LayoutParams layout;
   layout.avenueCount = avenues;
-  layout.avenueSegments = segments;
+  // Each level one street fewer than the one above, as in the default.
+  layout.ringStreetsPerWedge = segments - 1;
+  layout.crossStreetsPerRingBlock = segments - 2;
+  layout.lanesPerCrossBlock = segments - 3;
+  layout.lotSplitsPerLaneBlock = segments - 4;
   layout.jitterBase = jitter;
   layout.innerRadius = inner;
   layout.outerRadius = outer;

@@ -40,12 +40,12 @@ inline ::testing::AssertionResult hasPinnedLayout(const LayoutParams& layout) {
     result << " " << name << " is " << actual << ", not " << pinned << ";";
   };
   compare("avenueCount", pin.avenueCount, layout.avenueCount);
-  compare("avenueSegments", pin.avenueSegments, layout.avenueSegments);
-  compare("ringStreetsPerWedge()", pin.ringStreetsPerWedge, layout.ringStreetsPerWedge());
-  compare("crossStreetsPerRingBlock()", pin.crossStreetsPerRingBlock,
-          layout.crossStreetsPerRingBlock());
-  compare("lanesPerCrossBlock()", pin.lanesPerCrossBlock, layout.lanesPerCrossBlock());
-  compare("lotSplitsPerLaneBlock()", pin.lotSplitsPerLaneBlock, layout.lotSplitsPerLaneBlock());
+  compare("avenueSegments()", pin.avenueSegments, layout.avenueSegments());
+  compare("ringStreetsPerWedge", pin.ringStreetsPerWedge, layout.ringStreetsPerWedge);
+  compare("crossStreetsPerRingBlock", pin.crossStreetsPerRingBlock,
+          layout.crossStreetsPerRingBlock);
+  compare("lanesPerCrossBlock", pin.lanesPerCrossBlock, layout.lanesPerCrossBlock);
+  compare("lotSplitsPerLaneBlock", pin.lotSplitsPerLaneBlock, layout.lotSplitsPerLaneBlock);
   compare("innerRadius", pin.innerRadius, layout.innerRadius);
   compare("outerRadius", pin.outerRadius, layout.outerRadius);
   compare("jitterBase", pin.jitterBase, layout.jitterBase);

@@ -26,7 +26,9 @@ build=$(cd "$1" && pwd)
 out=$2
 launch_seconds=${LAUNCH_SECONDS:-1767225600 1781526896 2147483647}
 frames=${FRAMES:-3}
-# One progress screen per lane block, each ending in a swap.
+# The default city's progress screens, one after each lane, each ending in
+# a swap: LayoutParams{}.progressSteps() in src/city/city.h (the demo runs
+# with no layout option here).
 progress_screens=184
 swaps=$((progress_screens + frames))
 # Watchdog for a demo that never gets there: not a measurement.

@@ -1,5 +1,7 @@
 #include "app/demo_options.h"
 
+#include "city/layout_options.h"
+
 using cli::Option;
 
 namespace {
@@ -17,30 +19,33 @@ const char RendererHelp[] =
 
 const cli::OptionTable<DemoOptions>& demoOptionTable() {
   static const cli::OptionTable<DemoOptions> table{
-      {
-          cli::seedEntry<DemoOptions>("seed of the city, 0 to 4294967295 (default: the current\n"
-                                      "time); the seed is printed as \"seed N\" on standard output"),
-          {"--fullscreen", nullptr, "fill the whole desktop instead of an 800 x 600 window",
-           [](DemoOptions& options, const Option&) { options.fullscreen = true; }},
-          {"--max-fps", "N",
-           "draw at most N frames a second, waiting before a frame that\n"
-           "would come sooner, so that the keys (which act once a frame)\n"
-           "move alike on every machine that keeps up (default 0: no\n"
-           "wait, as many frames as the GL draws)",
-           [](DemoOptions& options, const Option& option) {
-             options.maxFramesPerSecond = cli::parseUnsigned(option.name, option.value);
-           }},
-          {"--autopilot", nullptr,
-           "start in flight: the city flies itself (Space stops and\n"
-           "starts it)",
-           [](DemoOptions& options, const Option&) { options.autopilot = true; }},
-          {"--renderer", "NAME", RendererHelp,
-           [](DemoOptions& options, const Option& option) {
-             options.renderer = static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
-           }},
-          cli::helpEntry<DemoOptions>(),
-          cli::versionEntry<DemoOptions>(),
-      },
+      cli::joined<DemoOptions>({
+          {cli::seedEntry<DemoOptions>("seed of the city, 0 to 4294967295 (default: the current\n"
+                                       "time); the seed is printed as \"seed N\" on standard output")},
+          layoutEntries<DemoOptions>(),
+          {
+              {"--fullscreen", nullptr, "fill the whole desktop instead of an 800 x 600 window",
+               [](DemoOptions& options, const Option&) { options.fullscreen = true; }},
+              {"--max-fps", "N",
+               "draw at most N frames a second, waiting before a frame that\n"
+               "would come sooner, so that the keys (which act once a frame)\n"
+               "move alike on every machine that keeps up (default 0: no\n"
+               "wait, as many frames as the GL draws)",
+               [](DemoOptions& options, const Option& option) {
+                 options.maxFramesPerSecond = cli::parseUnsigned(option.name, option.value);
+               }},
+              {"--autopilot", nullptr,
+               "start in flight: the city flies itself (Space stops and\n"
+               "starts it)",
+               [](DemoOptions& options, const Option&) { options.autopilot = true; }},
+              {"--renderer", "NAME", RendererHelp,
+               [](DemoOptions& options, const Option& option) {
+                 options.renderer = static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
+               }},
+              cli::helpEntry<DemoOptions>(),
+              cli::versionEntry<DemoOptions>(),
+          },
+      }),
       HelpColumn};
   return table;
 }
@@ -52,8 +57,8 @@ DemoOptions parseDemoOptions(int argc, const char* const* argv) {
 }
 
 std::string demoUsageText() {
-  return "usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N] [--autopilot]\n"
-         "                     [--renderer NAME]\n"
+  return "usage: opengl-sample [--seed N] [--avenues N] [--rings N] [--fullscreen]\n"
+         "                     [--max-fps N] [--autopilot] [--renderer NAME]\n"
          "Generates a city procedurally and lets you fly through it with the keyboard\n"
          "and the mouse.\n" +
          cli::optionHelp(demoOptionTable()) +

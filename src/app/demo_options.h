@@ -1,15 +1,17 @@
 #pragma once
-// The demo's command line: opengl-sample [--seed N] [--fullscreen]
-// [--max-fps N] [--autopilot] [--renderer NAME], plus --help (-h) and
-// --version. Read before any window or GL work.
+// The demo's command line: opengl-sample [--seed N] [--avenues N]
+// [--rings N] [--fullscreen] [--max-fps N] [--autopilot] [--renderer NAME],
+// plus --help (-h) and --version. Read before any window or GL work.
 #include <cstdint>
 #include <string>
 
+#include "city/city.h"
 #include "cli/arguments.h"
 #include "cli/option_table.h"
 #include "render/renderer.h"
 
 struct DemoOptions : cli::CommonOptions {
+  LayoutChoice layout;
   bool fullscreen = false;
   RendererKind renderer = DefaultRenderer;
   // At most this many frames a second; 0: as many as the GL draws.

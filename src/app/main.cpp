@@ -15,6 +15,7 @@
 #include "app/stop_watchdog.h"
 #include "camera/camera.h"
 #include "city/city.h"
+#include "city/layout_options.h"
 #include "cli/arguments.h"
 #include "app/demo_options.h"
 #include "platform/close_signals.h"
@@ -90,8 +91,9 @@ int main(int argc, char** argv) {
     // the clock's second unless a seed is given; printed either way, so the
     // same city can be had again (here or from the tools).
     const uint32_t seed = options.seed ? *options.seed : static_cast<uint32_t>(std::time(nullptr));
-    sys::printInformation("opengl-sample", "seed " + std::to_string(seed) + "\n");
-    Screenshots screenshots(seed, snapshotProgramOfThisDemo(), options.renderer);
+    const std::string layoutWords = layoutArguments(options.layout);
+    sys::printInformation("opengl-sample", "seed " + std::to_string(seed) + layoutWords + "\n");
+    Screenshots screenshots(seed, snapshotProgramOfThisDemo(), options.renderer, layoutWords);
     // The planes are never read again once uploaded.
     GenerationDisplay display(
         *renderer,
@@ -100,7 +102,11 @@ int main(int argc, char** argv) {
           watchdog.progressed();
         },
         PlanesAfterUpload::Release);
-    const std::unique_ptr<City> city = std::make_unique<City>(seed, display);
+    CityDesc desc;
+    desc.seed = seed;
+    desc.layout = layoutFor(options.layout);
+    desc.observer = &display;
+    const std::unique_ptr<City> city = std::make_unique<City>(desc);
     renderer->cityMade(*city);
     returnFreedMemory();
     // Its flight starts with the loop, from the start view the first frame

@@ -130,8 +130,9 @@ std::string snapshotProgramOfThisDemo() {
 
 std::string snapshotCommand(const FrameRecipe& frame, const std::string& program, const std::string& out) {
   const Camera& camera = frame.camera;
-  std::string command = program + " --seed " + std::to_string(frame.seed) + " --size " +
-                        std::to_string(frame.width) + "x" + std::to_string(frame.height);
+  std::string command = program + " --seed " + std::to_string(frame.seed) +
+                        frame.layoutArguments + " --size " + std::to_string(frame.width) + "x" +
+                        std::to_string(frame.height);
   if (frame.flightTime) {
     command += " --flight-time " + exactly(*frame.flightTime, DoubleDigits);
   } else {
@@ -154,6 +155,7 @@ void Screenshots::frameDrawn(const Camera& camera, uint64_t framesBefore,
     asked = false;
     FrameRecipe frame;
     frame.seed = seed;
+    frame.layoutArguments = layoutArguments;
     frame.camera = camera;
     frame.flightTime = flightTime;
     frame.framesBefore = framesBefore;

@@ -35,6 +35,8 @@ struct FrameRecipe {
   std::optional<std::array<float, 3>> anglesBefore;
   // What drew it; named in the command when not the default.
   RendererKind renderer = DefaultRenderer;
+  // The layout options after --seed (" --avenues 12"); "" for the default.
+  std::string layoutArguments;
 };
 
 // "opengl-sample-SEED-N.png".
@@ -60,9 +62,14 @@ std::string snapshotProgramOfThisDemo();
 
 class Screenshots {
  public:
-  // `program` starts the printed commands; `renderer` draws the frames.
-  Screenshots(uint32_t seed, std::string program, RendererKind renderer = DefaultRenderer)
-      : seed(seed), program(std::move(program)), renderer(renderer) {}
+  // `program` starts the printed commands; `renderer` draws the frames;
+  // `layoutArguments` follow the seed.
+  Screenshots(uint32_t seed, std::string program, RendererKind renderer = DefaultRenderer,
+              std::string layoutArguments = "")
+      : seed(seed),
+        program(std::move(program)),
+        renderer(renderer),
+        layoutArguments(std::move(layoutArguments)) {}
 
   // The screenshot key went down: the next frame drawn is saved.
   void ask() { asked = true; }
@@ -84,6 +91,7 @@ class Screenshots {
   uint32_t seed = 0;
   std::string program;
   RendererKind renderer = DefaultRenderer;
+  std::string layoutArguments;
   bool asked = false;
   // Those of the last frame drawn; none before the first.
   std::optional<std::array<float, 3>> lastAngles;

@@ -58,6 +58,8 @@ TEST(DemoCommandLine, AnythingElseIsOneLineNamingTheOptionAndCodeTwo) {
       {{"--seed", "x"}, "--seed: 'x' is not a whole number from 0 to 4294967295"},
       {{"--seed"}, "--seed: a value must follow"},
       {{"--fullscreen=1"}, "--fullscreen takes no value"},
+      {{"--avenues", "5"}, "--avenues: '5' is not a whole number from 6 to 32"},
+      {{"--rings", "25"}, "--rings: '25' is not a whole number from 1 to 24"},
       {{"--help=zzz"}, "--help takes no value"},
       {{"city\n"}, "'city\\x0A' is not an option (options start with --)"},
       // Read before the window: a valid option before a bad one opens none.
@@ -109,6 +111,15 @@ TEST_F(DemoCommandLineOnXvfb, TheSeedGivenIsTheOnePrintedAndTheClocksOtherwise) 
   x.demo().sendSignal(SIGTERM);
   EXPECT_TRUE(x.endsWith(ExitClosed));
   EXPECT_EQ(x.demo().standardOutput(), "seed 2026\n");
+
+  // Another layout is said beside the seed, in the options that give it.
+  DemoLaunch layout;
+  layout.arguments = {"--rings", "1", "--seed", "7", "--avenues=6"};
+  x.start(layout);
+  EXPECT_EQ(printedSeed(), 7u);
+  x.demo().sendSignal(SIGTERM);
+  EXPECT_TRUE(x.endsWith(ExitClosed));
+  EXPECT_EQ(x.demo().standardOutput(), "seed 7 --rings 1\n");
 
   const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
   x.start();

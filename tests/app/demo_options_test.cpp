@@ -85,12 +85,13 @@ TEST(DemoOptions, AnythingElseIsOneLineNamingTheOption) {
 
 TEST(DemoOptions, UsageNamesEveryOptionAndTheExitCodes) {
   const std::string usage = demoUsageText();
-  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--fullscreen] [--max-fps N] [--autopilot]\n"
-                        "                     [--renderer NAME]\n", 0),
+  EXPECT_EQ(usage.rfind("usage: opengl-sample [--seed N] [--avenues N] [--rings N] [--fullscreen]\n"
+                        "                     [--max-fps N] [--autopilot] [--renderer NAME]\n",
+                        0),
             0u);
-  for (const char* word : {"--seed N", "--fullscreen", "--max-fps N", "--autopilot", "Space",
-                           "--renderer NAME", "-h, --help", "--version", "Esc closes", "Mouse: a drag",
-                           "the wheel", "Exit codes: 1",
+  for (const char* word : {"--seed N", "--avenues N", "--rings N", "--fullscreen", "--max-fps N",
+                           "--autopilot", "Space", "--renderer NAME", "-h, --help", "--version",
+                           "Esc closes", "Mouse: a drag", "the wheel", "Exit codes: 1",
                            "2 it could not start"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }

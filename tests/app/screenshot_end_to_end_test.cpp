@@ -36,7 +36,8 @@ constexpr unsigned WheelUp = 4;
 constexpr std::chrono::seconds MoveLimit{60};
 
 // Where the demo runs: its window on a usual screen, or fullscreen on a
-// desktop wider than 8192 pixels (city-snapshot once took no larger size).
+// desktop wider than 8192 pixels (city-snapshot once took no larger size);
+// and a city of another layout, which the printed command must carry.
 struct Desktop {
   const char* name;
   const char* screen;
@@ -45,7 +46,8 @@ struct Desktop {
 void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
 const Desktop Desktops[] = {{"Window", "1024x768x24", {}},
                             {"FullscreenWiderThan8192", "9000x1200x24", {"--fullscreen"}},
-                            {"WindowRetainedRenderer", "1024x768x24", {"--renderer", "retained"}}};
+                            {"WindowRetainedRenderer", "1024x768x24", {"--renderer", "retained"}},
+                            {"AnotherLayout", "1024x768x24", {"--avenues", "7", "--rings", "1"}}};
 
 // Whether the run was asked for the retained renderer.
 bool retainedRenderer(const Desktop& desktop) {

@@ -62,6 +62,10 @@ TEST(SnapshotCommand, AsksForTheSeedSizeCameraAndFramesBefore) {
   EXPECT_EQ(snapshotCommand(frame, "'/opt/my city/city-snapshot'", "out.png"),
             "'/opt/my city/city-snapshot' --seed 1767225600 --size 798x575 --offset 20,20,-300 "
             "--angles 0,0,0 --frames 1 --angles-before -0.200000003,0,0 --out out.png");
+  frame.layoutArguments = " --avenues 12 --rings 19";
+  EXPECT_EQ(snapshotCommand(frame, "city-snapshot", "out.png"),
+            "city-snapshot --seed 1767225600 --avenues 12 --rings 19 --size 798x575 --offset "
+            "20,20,-300 --angles 0,0,0 --frames 1 --angles-before -0.200000003,0,0 --out out.png");
 }
 
 // The default renderer goes unnamed, so the command is the one it always was.

@@ -102,12 +102,14 @@ void writeOutputFile(const std::string& path, const std::function<void(const Wri
   }
 }
 
-uint32_t seedOrClock(const std::optional<uint32_t>& seed, FILE* stream) {
+uint32_t seedOrClock(const std::optional<uint32_t>& seed, FILE* stream,
+                     const std::string& layoutArguments) {
   if (seed) return *seed;
   const uint32_t clock = static_cast<uint32_t>(std::time(nullptr));
   errno = 0;
-  const bool written = std::fprintf(stream, "seed %u\n", clock) > 0 && std::fflush(stream) == 0 &&
-                       !std::ferror(stream);
+  const bool written =
+      std::fprintf(stream, "seed %u%s\n", clock, layoutArguments.c_str()) > 0 &&
+      std::fflush(stream) == 0 && !std::ferror(stream);
   if (!written) {
     const std::string reason = errno != 0 ? std::strerror(errno) : "the write failed";
     const char* const name = stream == stdout ? "standard output" : "standard error";

@@ -57,9 +57,11 @@ using WriteBytes = std::function<void(const char* data, size_t size)>;
 void writeOutputFile(const std::string& path, const std::function<void(const WriteBytes&)>& produce);
 
 // The seed given or, without one, the current time in seconds, printed as
-// "seed N" on `stream` (standard output, unless that carries the picture)
-// so that the same city can be asked for again. Throws sys::WriteFailure
-// when the line cannot be written.
-uint32_t seedOrClock(const std::optional<uint32_t>& seed, FILE* stream = stdout);
+// "seed N" on `stream` (standard output, unless that carries the picture),
+// followed by `layoutArguments` (" --avenues 12", "" for the default
+// layout), so that the same city can be asked for again. Throws
+// sys::WriteFailure when the line cannot be written.
+uint32_t seedOrClock(const std::optional<uint32_t>& seed, FILE* stream = stdout,
+                     const std::string& layoutArguments = "");
 
 }  // namespace tool

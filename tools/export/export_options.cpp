@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "city/layout_options.h"
 #include "cli/printable.h"
 #include "common/tool_main.h"
 
@@ -40,19 +41,22 @@ constexpr size_t HelpColumn = 24;
 const cli::OptionTable<ExportOptions>& exportOptionTable() {
   using Options = ExportOptions;
   static const cli::OptionTable<Options> table{
-      {
-          cli::seedEntry<Options>("seed of the city (default: the current time, printed)"),
-          {"--out", "FILE.gltf", "one JSON file, binary data embedded (base64)", applyOut},
-          {"--out", "FILE.glb", "one binary glTF file", applyOut},
-          {"--offset", "X,Y,Z",
-           "a camera of your own, the asset's first, where a\n"
-           "viewer opens: its offset (default 20,20,-300)",
-           applyTriple<&Options::offset>},
-          {"--angles", "X,Y,Z", "and its angles (default 0,0,0), as city-snapshot's",
-           applyTriple<&Options::angles>},
-          cli::helpEntry<Options>(),
-          cli::versionEntry<Options>(),
-      },
+      cli::joined<Options>({
+          {cli::seedEntry<Options>("seed of the city (default: the current time, printed)")},
+          layoutEntries<Options>(),
+          {
+              {"--out", "FILE.gltf", "one JSON file, binary data embedded (base64)", applyOut},
+              {"--out", "FILE.glb", "one binary glTF file", applyOut},
+              {"--offset", "X,Y,Z",
+               "a camera of your own, the asset's first, where a\n"
+               "viewer opens: its offset (default 20,20,-300)",
+               applyTriple<&Options::offset>},
+              {"--angles", "X,Y,Z", "and its angles (default 0,0,0), as city-snapshot's",
+               applyTriple<&Options::angles>},
+              cli::helpEntry<Options>(),
+              cli::versionEntry<Options>(),
+          },
+      }),
       HelpColumn};
   return table;
 }
@@ -83,8 +87,8 @@ ExportOptions parseExportOptions(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-  return "usage: city-export --out FILE.gltf|FILE.glb [--seed N]\n"
-         "                   [--offset X,Y,Z] [--angles X,Y,Z]\n"
+  return "usage: city-export --out FILE.gltf|FILE.glb [--seed N] [--avenues N]\n"
+         "                   [--rings N] [--offset X,Y,Z] [--angles X,Y,Z]\n"
          "Generates the city of a seed in memory (no GL, no display needed) and writes\n"
          "it as a glTF 2.0 asset:\n"
          "every building a mesh, its painted colour and normal textures as PNG.\n"

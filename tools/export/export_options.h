@@ -6,6 +6,7 @@
 #include <string>
 
 #include "camera/camera.h"
+#include "city/city.h"
 #include "cli/arguments.h"
 #include "cli/option_table.h"
 
@@ -16,6 +17,7 @@ namespace exporter {
 enum class GltfFormat { Text, Binary };
 
 struct ExportOptions : cli::CommonOptions {
+  LayoutChoice layout;
   std::string out;
   GltfFormat format = GltfFormat::Binary;
   // A camera of the user's own, as city-snapshot places its camera; none

@@ -544,6 +544,21 @@ tinygltf::Model ModelDuringGeneration::finish(const std::string& sceneName) {
   return builder_->finish(sceneName, encoded.images, std::move(encoded.pngs));
 }
 
+void recordLayout(tinygltf::Model& model, uint32_t seed, const LayoutChoice& layout) {
+  if (layout == LayoutChoice{}) return;
+  // A seed above INT32_MAX is a JSON number all the same.
+  const tinygltf::Value seedValue = seed <= INT32_MAX ? tinygltf::Value(static_cast<int>(seed))
+                                                      : tinygltf::Value(static_cast<double>(seed));
+  tinygltf::Value::Object city = {{"seed", seedValue},
+                                  {"avenues", tinygltf::Value(layout.avenues)},
+                                  {"rings", tinygltf::Value(layout.rings)}};
+  tinygltf::Value::Object extras =
+      model.asset.extras.IsObject() ? model.asset.extras.Get<tinygltf::Value::Object>()
+                                    : tinygltf::Value::Object{};
+  extras["city"] = tinygltf::Value(city);
+  model.asset.extras = tinygltf::Value(extras);
+}
+
 tinygltf::Model cityModel(const Buildings& buildings, const std::string& sceneName) {
   ModelDuringGeneration model;
   for (const auto& building : buildings) model.buildingMade(*building);

@@ -17,6 +17,7 @@
 #include <tiny_gltf.h>
 
 #include "building/building.h"
+#include "city/city.h"
 #include "geometry/geometry.h"
 #include "export/export_options.h"
 #include "texture/surface_texture.h"
@@ -99,6 +100,11 @@ std::string texturePng(const TextureImage& image);
 // them are made at once on every core (TextureEncoder), the pixels on the
 // thread that encodes them.
 std::vector<std::string> texturePngs(const std::vector<TextureImage>& images);
+
+// Records, for a layout other than the default, the seed and the layout
+// choice in the asset's extras ("city": {"seed", "avenues", "rings"}), so
+// that the asset can be made again; the default's asset stays as it was.
+void recordLayout(tinygltf::Model& model, uint32_t seed, const LayoutChoice& layout);
 
 // The whole model. The scene takes `sceneName`. (city-export makes it while
 // the city is generated: ModelDuringGeneration.)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "city/city.h"
+#include "city/layout_options.h"
 #include "cli/arguments.h"
 #include "common/tool_main.h"
 #include "export/export_options.h"
@@ -20,15 +21,21 @@ namespace {
 
 const char* const ToolName = "city-export";
 
-// The model of the seed's city, with the asset's cameras. The city, its
-// planes and the PNGs on their own are gone once it returns, before the
-// file is written.
-tinygltf::Model cityAsset(uint32_t seed, const std::vector<exporter::AssetView>& views) {
+// The model of the seed's city of that layout, with the asset's cameras and
+// the layout recorded. The city, its planes and the PNGs on their own are
+// gone once it returns, before the file is written.
+tinygltf::Model cityAsset(uint32_t seed, const LayoutChoice& layout,
+                          const std::vector<exporter::AssetView>& views) {
   // Each building's mesh and textures are made while the rest of the city is.
   exporter::ModelDuringGeneration making;
-  const City city(seed, making);
+  CityDesc desc;
+  desc.seed = seed;
+  desc.layout = layoutFor(layout);
+  desc.observer = &making;
+  const City city(desc);
   tinygltf::Model model = making.finish("city of seed " + std::to_string(seed));
   exporter::addViews(model, views);
+  exporter::recordLayout(model, seed, layout);
   return model;
 }
 
@@ -44,8 +51,10 @@ int run(int argc, char** argv) {
   }
   // Before the city is generated, not after.
   sys::checkOutputTarget(options.out);
-  const uint32_t seed = tool::seedOrClock(options.seed);
-  tinygltf::Model model = cityAsset(seed, exporter::assetViews(exporter::ownCamera(options)));
+  const std::string layoutWords = layoutArguments(options.layout);
+  const uint32_t seed = tool::seedOrClock(options.seed, stdout, layoutWords);
+  tinygltf::Model model =
+      cityAsset(seed, options.layout, exporter::assetViews(exporter::ownCamera(options)));
   tool::writeOutputFile(options.out, [&](const tool::WriteBytes& write) {
     exporter::writeModel(std::move(model), options.format, write);
   });

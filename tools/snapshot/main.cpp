@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "city/layout_options.h"
 #include "cli/arguments.h"
 #include "common/tool_main.h"
 #include "picture/picture.h"
@@ -67,7 +68,9 @@ void writeVideo(const snapshot::SnapshotOptions& options) {
     sink = std::make_unique<video::FileSink>(*file);
   }
   video::RecordingDesc recording;
-  recording.seed = tool::seedOrClock(options.seed, toStandardOutput ? stderr : stdout);
+  recording.seed = tool::seedOrClock(options.seed, toStandardOutput ? stderr : stdout,
+                                     layoutArguments(options.layout));
+  recording.layout = layoutFor(options.layout);
   recording.size = options.size;
   recording.fps = options.fps;
   recording.frames = snapshot::videoFrames(options);
@@ -91,7 +94,8 @@ void writePicture(const snapshot::SnapshotOptions& options) {
     sys::checkOutputTarget(options.out);
   }
   // The picture's bytes are all that standard output may carry then.
-  const uint32_t seed = tool::seedOrClock(options.seed, toStandardOutput ? stderr : stdout);
+  const uint32_t seed = tool::seedOrClock(options.seed, toStandardOutput ? stderr : stdout,
+                                          layoutArguments(options.layout));
   const std::string png = encodePng(snapshot::takeSnapshot(options, seed));
   if (toStandardOutput) {
     writeToStandardOutput(png);

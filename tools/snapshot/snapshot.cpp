@@ -47,14 +47,23 @@ Camera cameraBefore(const Camera& camera, const SnapshotOptions& options) {
   return before;
 }
 
+CityDesc cityDesc(uint32_t seed, const LayoutParams& layout, GenerationObserver& observer) {
+  CityDesc desc;
+  desc.seed = seed;
+  desc.layout = layout;
+  desc.observer = &observer;
+  return desc;
+}
+
 }  // namespace
 
-OffscreenScene::OffscreenScene(const cli::ImageSize& size, uint32_t seed, RendererKind kind)
+OffscreenScene::OffscreenScene(const cli::ImageSize& size, uint32_t seed, RendererKind kind,
+                               const LayoutParams& layout)
     : size(size),
       renderer(makeRenderer(kind)),
       window(openContext(size, *renderer)),
       display(*renderer, [this] { window->swapBuffers(); }, PlanesAfterUpload::Release),
-      city(seed, display) {
+      city(cityDesc(seed, layout, display)) {
   renderer->cityMade(city);
 }
 
@@ -93,7 +102,7 @@ void holdKeys(Camera& camera, const std::vector<KeyHold>& holds) {
 }
 
 Picture takeSnapshot(const SnapshotOptions& options, uint32_t seed) {
-  OffscreenScene scene(options.size, seed, options.renderer);
+  OffscreenScene scene(options.size, seed, options.renderer, layoutFor(options.layout));
   if (options.progress) {
     scene.drawProgress(*options.progress);
   } else {

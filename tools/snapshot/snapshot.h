@@ -20,9 +20,11 @@ namespace snapshot {
 // demo draws them, by one renderer. What a picture and a video are made of.
 class OffscreenScene {
  public:
-  // Throws tool::StartupFailure when there is no context of that size, or
-  // the renderer cannot start on it.
-  OffscreenScene(const cli::ImageSize& size, uint32_t seed, RendererKind kind = DefaultRenderer);
+  // Generates the city of the seed and layout. Throws tool::StartupFailure
+  // when there is no context of that size, or the renderer cannot start on
+  // it.
+  OffscreenScene(const cli::ImageSize& size, uint32_t seed, RendererKind kind = DefaultRenderer,
+                 const LayoutParams& layout = LayoutParams{});
   // The renderer's GL objects go while its context is still there.
   ~OffscreenScene();
   OffscreenScene(const OffscreenScene&) = delete;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "city/layout_options.h"
 #include "cli/printable.h"
 #include "common/tool_main.h"
 #include "video/video_encoder.h"
@@ -169,60 +170,63 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
   using Options = SnapshotOptions;
   using cli::Option;
   static const cli::OptionTable<Options> table{
-      {
-          cli::seedEntry<Options>("seed of the city (default: the current time, printed)"),
-          {"--out", "FILE.png",
-           "the picture to write (or --video); - writes it to\n"
-           "standard output, which must not be a terminal",
-           applyOut},
-          {"--size", "WxH", "picture or video size, 1x1 to 16384x16384 (default 800x600)",
-           [](Options& options, const Option& option) {
-             options.size = cli::parseSize(option.name, option.value);
-           }},
-          {"--offset", "X,Y,Z", "camera offset (default 20,20,-300)",
-           applyTriple<&Options::offset>},
-          {"--angles", "X,Y,Z", "camera angles (default 0,0,0)",
-           applyTriple<&Options::angles>},
-          {"--flight-time", "SECONDS",
-           "the camera of the demo's autopilot SECONDS into its\n"
-           "flight (0 or more), instead of --offset and --angles",
-           applyFlightTime},
-          {"--keys", "K:N,...",
-           "then hold camera keys K for N passes each, in turn;\n"
-           "letters written together are held together (WL:30)",
-           [](Options& options, const Option& option) {
-             options.keys = parseKeyHolds(option.name, option.value);
-           }},
-          {"--frames", "K", "the picture after K frames of flight (default 0)",
-           [](Options& options, const Option& option) {
-             options.frames = cli::parseUnsigned(option.name, option.value);
-           }},
-          {"--angles-before", "X,Y,Z",
-           "the angles of those K frames (default: the picture's);\n"
-           "the centre point shows the view of the frame before it",
-           applyTriple<&Options::anglesBefore>},
-          {"--progress", "F", "the progress screen at fraction F (0 to 1) instead", applyProgress},
-          {"--video", "FILE.mp4", "a video of frames instead of a picture: VP9 in MP4", applyVideo},
-          {"--video", "FILE.webm",
-           "or VP9 in WebM; - writes WebM to standard output, which\n"
-           "must not be a terminal",
-           applyVideo},
-          {"--seconds", "S", "the video's length (required with --video)", applySeconds},
-          {"--fps", "N", "the video's frames a second, 1 to 240 (default 30)", applyFps},
-          {"--lossless", nullptr, "every pixel of the video as drawn (files far larger)",
-           [](Options& options, const Option&) { options.lossless = true; }},
-          {"--quiet", nullptr, "no progress line for the video on a terminal",
-           [](Options& options, const Option&) { options.quiet = true; }},
-          {"--renderer", "NAME",
-           "what draws it, as in the demo: immediate (the default)\n"
-           "or retained, the same bytes from buffers made once",
-           [](Options& options, const Option& option) {
-             options.renderer =
-                 static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
-           }},
-          cli::helpEntry<Options>(),
-          cli::versionEntry<Options>(),
-      },
+      cli::joined<Options>({
+          {cli::seedEntry<Options>("seed of the city (default: the current time, printed)")},
+          layoutEntries<Options>(),
+          {
+              {"--out", "FILE.png",
+               "the picture to write (or --video); - writes it to\n"
+               "standard output, which must not be a terminal",
+               applyOut},
+              {"--size", "WxH", "picture or video size, 1x1 to 16384x16384 (default 800x600)",
+               [](Options& options, const Option& option) {
+                 options.size = cli::parseSize(option.name, option.value);
+               }},
+              {"--offset", "X,Y,Z", "camera offset (default 20,20,-300)",
+               applyTriple<&Options::offset>},
+              {"--angles", "X,Y,Z", "camera angles (default 0,0,0)",
+               applyTriple<&Options::angles>},
+              {"--flight-time", "SECONDS",
+               "the camera of the demo's autopilot SECONDS into its\n"
+               "flight (0 or more), instead of --offset and --angles",
+               applyFlightTime},
+              {"--keys", "K:N,...",
+               "then hold camera keys K for N passes each, in turn;\n"
+               "letters written together are held together (WL:30)",
+               [](Options& options, const Option& option) {
+                 options.keys = parseKeyHolds(option.name, option.value);
+               }},
+              {"--frames", "K", "the picture after K frames of flight (default 0)",
+               [](Options& options, const Option& option) {
+                 options.frames = cli::parseUnsigned(option.name, option.value);
+               }},
+              {"--angles-before", "X,Y,Z",
+               "the angles of those K frames (default: the picture's);\n"
+               "the centre point shows the view of the frame before it",
+               applyTriple<&Options::anglesBefore>},
+              {"--progress", "F", "the progress screen at fraction F (0 to 1) instead", applyProgress},
+              {"--video", "FILE.mp4", "a video of frames instead of a picture: VP9 in MP4", applyVideo},
+              {"--video", "FILE.webm",
+               "or VP9 in WebM; - writes WebM to standard output, which\n"
+               "must not be a terminal",
+               applyVideo},
+              {"--seconds", "S", "the video's length (required with --video)", applySeconds},
+              {"--fps", "N", "the video's frames a second, 1 to 240 (default 30)", applyFps},
+              {"--lossless", nullptr, "every pixel of the video as drawn (files far larger)",
+               [](Options& options, const Option&) { options.lossless = true; }},
+              {"--quiet", nullptr, "no progress line for the video on a terminal",
+               [](Options& options, const Option&) { options.quiet = true; }},
+              {"--renderer", "NAME",
+               "what draws it, as in the demo: immediate (the default)\n"
+               "or retained, the same bytes from buffers made once",
+               [](Options& options, const Option& option) {
+                 options.renderer =
+                     static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
+               }},
+              cli::helpEntry<Options>(),
+              cli::versionEntry<Options>(),
+          },
+      }),
       HelpColumn};
   return table;
 }

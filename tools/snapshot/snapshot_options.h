@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "city/city.h"
 #include "cli/arguments.h"
 #include "cli/option_table.h"
 #include "render/renderer.h"
@@ -23,6 +24,7 @@ constexpr uint32_t DefaultFramesPerSecond = 30;
 constexpr uint64_t MaxVideoFrames = 4294967295;
 
 struct SnapshotOptions : cli::CommonOptions {
+  LayoutChoice layout;
   std::string out;  // "-": standard output
   cli::ImageSize size{800, 600};
   std::optional<std::array<float, 3>> offset;  // none: the City's start values

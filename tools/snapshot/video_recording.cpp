@@ -181,7 +181,7 @@ void recordFrames(snapshot::OffscreenScene& scene, const FrameCamera& camera, ui
 void recordVideo(const RecordingDesc& desc, ByteSink& sink) {
   // Before the city: a tool that cannot encode says so before the work.
   std::unique_ptr<FrameEncoder> encoder = openRecordingEncoder(desc, sink);
-  snapshot::OffscreenScene scene(desc.size, desc.seed, desc.renderer);
+  snapshot::OffscreenScene scene(desc.size, desc.seed, desc.renderer, desc.layout);
   recordFrames(scene, desc.camera(scene.generatedCity()), desc.frames, *encoder, desc.progress);
 }
 

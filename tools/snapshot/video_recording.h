@@ -30,6 +30,7 @@ FrameCamera pilotCamera(const City& city, double start, uint32_t fps);
 struct RecordingDesc {
   cli::ImageSize size;
   uint32_t seed = 0;
+  LayoutParams layout;
   uint32_t fps = 0;
   uint64_t frames = 0;  // at least 1
   Container container = Container::WebM;

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "gltf_reading.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/seed_line.h"
 
 namespace {
 
@@ -87,6 +89,31 @@ TEST_F(ExportTool, WithoutASeedItPrintsTheOneItUsed) {
   EXPECT_EQ(word, "seed") << run.out;
   EXPECT_TRUE(printed.eof() || (printed >> std::ws).eof()) << run.out;
   EXPECT_TRUE(fs::exists(exported("clock.glb")));
+}
+
+// A city of another layout says its options beside the seed, and its asset
+// records both, so that it can be made again.
+TEST_F(ExportTool, AnotherLayoutIsRecordedWithItsSeed) {
+  const ProcessRun run = runExport({"--avenues", "7", "--rings", "1", "--out", exported("a.gltf")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const test_support::SeedLine line = test_support::seedLineOf(run.out);
+  const uint32_t seed = line.seed;
+  EXPECT_TRUE(line.found) << run.out;
+  EXPECT_EQ(line.rest, " --avenues 7 --rings 1");
+  const tinygltf::Model model = export_test::loadModel(fileContents(exported("a.gltf")));
+  ASSERT_TRUE(model.asset.extras.Has("city")) << run.out;
+  const tinygltf::Value& city = model.asset.extras.Get("city");
+  EXPECT_EQ(city.Get("seed").GetNumberAsInt(), static_cast<int>(seed));
+  EXPECT_EQ(city.Get("avenues").GetNumberAsInt(), 7);
+  EXPECT_EQ(city.Get("rings").GetNumberAsInt(), 1);
+  // (7 avenues x 1 ring street - 1) ring blocks of 24 lots.
+  EXPECT_EQ(model.nodes.back().children.size(), 144u);
+
+  const ProcessRun again = runExport({"--seed", std::to_string(seed), "--avenues", "7", "--rings",
+                                      "1", "--out", exported("b.gltf")});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(fileContents(exported("a.gltf")), fileContents(exported("b.gltf")));
 }
 
 // Libraries of GL, of windows and of display servers: none of them may be
@@ -218,6 +245,10 @@ const BadInput BadInputs[] = {
     {"seedNotANumber", {"--seed", "12x", "--out", "@/city.glb"}, "'12x' is not a whole number"},
     {"seedNegative", {"--seed", "-3", "--out", "@/city.glb"}, "'-3' is not a whole number"},
     {"seedTooLarge", {"--seed", "4294967296", "--out", "@/city.glb"}, "is not a whole number"},
+    {"tooFewAvenues", {"--avenues", "5", "--out", "@/city.glb"},
+     "--avenues: '5' is not a whole number from 6 to 32"},
+    {"tooManyRings", {"--rings", "25", "--out", "@/city.glb"},
+     "--rings: '25' is not a whole number from 1 to 24"},
     {"outWithoutValue", {"--seed", "5", "--out"}, "--out: a value must follow"},
     {"emptyOut", {"--out="}, "--out: the path is empty"},
     {"unknownOption", {"--colour", "red", "--out", "@/city.glb"}, "unknown option --colour"},

@@ -16,6 +16,7 @@
 #include "support/png_reader.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/seed_line.h"
 
 namespace {
 
@@ -202,6 +203,24 @@ TEST_F(SnapshotTool, WithoutASeedItPrintsTheOneThatMakesThePictureAgain) {
   EXPECT_TRUE(sameBytes(picture("fromClock.png"), picture("again.png")));
 }
 
+// With another layout the printed line carries it, and the seed and those
+// options make the same picture again; it is not the default city's.
+TEST_F(SnapshotTool, AnotherLayoutIsPrintedBesideTheSeed) {
+  ToolRun fromClock = runTool({"--rings", "1", "--size", "64x48", "--out", picture("clock.png")});
+  ASSERT_EQ(fromClock.exitCode, 0) << fromClock.err;
+  const test_support::SeedLine line = test_support::seedLineOf(fromClock.out);
+  ASSERT_TRUE(line.found) << fromClock.out;
+  EXPECT_EQ(line.rest, " --rings 1");
+  const std::string seedText = std::to_string(line.seed);
+  ToolRun again = runTool({"--seed", seedText, "--rings", "1", "--size", "64x48", "--out",
+                           picture("again.png")});
+  ToolRun defaults = runTool({"--seed", seedText, "--size", "64x48", "--out", picture("default.png")});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  ASSERT_EQ(defaults.exitCode, 0) << defaults.err;
+  EXPECT_TRUE(sameBytes(picture("clock.png"), picture("again.png")));
+  EXPECT_FALSE(sameBytes(picture("clock.png"), picture("default.png")));
+}
+
 TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {
   fs::create_directory(folder / "sub.png");
   const std::string out = picture("city.png");
@@ -212,6 +231,8 @@ TEST_F(SnapshotTool, BadInputExitsWithTwoAndOneLineAndWritesNothing) {
   } cases[] = {
       {{"--out", out, "--zoom", "2"}, "unknown option --zoom (see --help)"},
       {{"--out", out, "--seed", "12ab"}, "--seed: '12ab' is not a whole number from 0 to 4294967295"},
+      {{"--out", out, "--avenues", "33"}, "--avenues: '33' is not a whole number from 6 to 32"},
+      {{"--out", out, "--rings", "0"}, "--rings: '0' is not a whole number from 1 to 24"},
       {{"--out", out, "--frames", "-3"}, "--frames: '-3' is not a whole number from 0 to 4294967295"},
       {{"--out", out, "--offset", "1,2,three"}, "--offset: '1,2,three' is not three numbers X,Y,Z"},
       {{"--out", out, "--size", "800by600"},

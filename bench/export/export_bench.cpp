@@ -153,13 +153,6 @@ int drive(int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    if (argc == 4 && std::string(argv[1]) == "--phase") return runPhase(argv[2]);
-    int runs = DefaultRuns;
-    if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
-    return drive(runs);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_export: %s\n", error.what());
-    return 1;
-  }
+  const auto phase = [](const std::string& name, double) { return runPhase(name); };
+  return bench::phasedMain(argc, argv, "bench_export", DefaultRuns, phase, drive);
 }

@@ -67,7 +67,7 @@ using bench::wallNow;
 constexpr uint32_t Seed = 25;
 constexpr int Width = 800;
 constexpr int Height = 600;
-constexpr int ProgressScreens = 184;
+const int ProgressScreens = LayoutParams{}.progressSteps();
 constexpr int DefaultRuns = 5;
 constexpr int ColourChannels = 4;
 constexpr int NormalChannels = 3;
@@ -185,7 +185,7 @@ void memoryFloorPhase(double) {
   report("window_mib", residentMiB());
   std::vector<PackedColour> colours(TexelCount, packColour(128, 128, 128, 255));
   std::vector<Float3> normals(TexelCount, Float3{0.5f, 0.5f, 1.0f});
-  for (int surface = 0; surface < 2 * 552; ++surface) {
+  for (int surface = 0; surface < 2 * LayoutParams{}.buildingCount(); ++surface) {
     GLuint names[2];
     glGenTextures(2, names);
     glBindTexture(GL_TEXTURE_2D, names[0]);
@@ -421,13 +421,5 @@ int drive(int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    if (argc == 4 && std::string(argv[1]) == "--phase") return runPhase(argv[2], std::stod(argv[3]));
-    int runs = DefaultRuns;
-    if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
-    return drive(runs);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_startup: %s\n", error.what());
-    return 1;
-  }
+  return bench::phasedMain(argc, argv, "bench_startup", DefaultRuns, runPhase, drive);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -74,6 +75,20 @@ Figures runPhaseProcess(const std::string& phase) {
   char start[64];
   std::snprintf(start, sizeof start, "%.9f", wallNow());
   return runProcess({selfPath(), "--phase", phase, start});
+}
+
+int phasedMain(int argc, char** argv, const char* program, int defaultRuns,
+               const std::function<int(const std::string&, double)>& phase,
+               const std::function<int(int)>& drive) {
+  try {
+    if (argc == 4 && std::string(argv[1]) == "--phase") return phase(argv[2], std::stod(argv[3]));
+    int runs = defaultRuns;
+    if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
+    return drive(runs);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", program, error.what());
+    return 1;
+  }
 }
 
 double median(std::vector<double> values) {

@@ -4,6 +4,7 @@
 // loaded or warmed up. The driver starts `PROGRAM --phase NAME START`
 // (START its clock just before the start); the phase prints its figures as
 // "name value" lines on standard output.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,5 +34,13 @@ double median(std::vector<double> values);
 
 // The median of each figure over `runs` processes of the phase.
 Figures medianOf(const std::string& phase, int runs);
+
+// A phased benchmark's main: `PROGRAM --phase NAME START` runs the phase
+// (given its name and START), `PROGRAM [--runs N]` the driver with N runs
+// (default `defaultRuns`); a failure is one line on standard error, naming
+// the program, and exit code 1.
+int phasedMain(int argc, char** argv, const char* program, int defaultRuns,
+               const std::function<int(const std::string&, double)>& phase,
+               const std::function<int(int)>& drive);
 
 }  // namespace bench

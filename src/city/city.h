@@ -58,8 +58,9 @@ struct LayoutParams {
 
 // What a user chooses of a layout; layoutFor gives the rest.
 struct LayoutChoice {
-  int32_t avenues = 6;
-  int32_t rings = 4;  // ring streets a wedge, besides the inner one
+  int32_t avenues = LayoutParams{}.avenueCount;
+  // Ring streets a wedge, besides the inner one.
+  int32_t rings = LayoutParams{}.ringStreetsPerWedge;
 
   bool operator==(const LayoutChoice& other) const {
     return avenues == other.avenues && rings == other.rings;

@@ -210,7 +210,8 @@ TEST(CityCheck, CountsOverlappingBuildingsAndTellsWhatLiesOutside) {
   EXPECT_EQ(check.overlapping, 4u);
   ASSERT_EQ(check.faults.size(), 3u);
   EXPECT_EQ(check.faults[0], "the street counts differ from the layout's");
-  EXPECT_EQ(check.faults[1], "5 buildings, the layout gives 552");
+  EXPECT_EQ(check.faults[1], "5 buildings, the layout gives " +
+                                 std::to_string(LayoutParams{}.buildingCount()));
   EXPECT_EQ(check.faults[2], "avenue 0 has the point (900, 0) outside the city");
 }
 

@@ -24,7 +24,10 @@ seeds=$(grep -v -E '^\s*(#|$)' "$golden" | awk '{print $1}')
 
 cmake -S "$top" -B "$build" -DSAMPLE_TESTS=ON -DSAMPLE_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "$printer_target" >/dev/null
-printer=$(find "$build" -name "$printer_target" -type f -perm -u+x | head -n 1)
+# The printer of this tree's build, not one of the other builds tests/cmake
+# keeps below it (they may be older).
+printer=$(find "$build" -path "$build/tests/cmake" -prune -o -name "$printer_target" -type f \
+  -perm -u+x -print | head -n 1)
 
 {
   grep -E '^#' "$golden"

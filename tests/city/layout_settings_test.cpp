@@ -10,6 +10,7 @@
 
 #include "city/city.h"
 #include "city/layout_options.h"
+#include "city_fixtures.h"
 #include "city_validity.h"
 #include "support/laid_out_city.h"
 #include "support/usage_message.h"
@@ -116,15 +117,21 @@ TEST(CityDesc, ALayoutOutOfRangeIsRefusedNamingTheNumber) {
   EXPECT_EQ(layoutFault(LayoutParams{}), "");
 }
 
+// A description given its seed and layout alone: nobody told, on every
+// core, the same city as the record of that layout generated on one.
 TEST(CityDesc, FillsWhatItIsNotGivenByName) {
   CityDesc desc;
   desc.seed = 3;
-  desc.workers = 1;
+  desc.layout = layoutFor({6, 1});
   const City city(desc);
+  City alone(desc.layout);
   GenerationObserver nobody;
-  const City again(3, nobody, 1);
-  ASSERT_EQ(city.buildings.size(), again.buildings.size());
-  EXPECT_EQ(city.buildings.back()->baseColour, again.buildings.back()->baseColour);
+  alone.generate(desc.seed, nobody, 1);
+  ASSERT_EQ(city.buildings.size(), static_cast<size_t>(desc.layout.buildingCount()));
+  ASSERT_EQ(alone.buildings.size(), city.buildings.size());
+  for (size_t b = 0; b < city.buildings.size(); ++b) {
+    ASSERT_TRUE(sameBuilding(*city.buildings[b], *alone.buildings[b])) << b;
+  }
 }
 
 // Every bound of both settings (the values one past them are refused

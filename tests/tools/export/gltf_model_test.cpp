@@ -192,6 +192,8 @@ class ExportedModel : public ::testing::TestWithParam<GltfFormat> {
 
 TEST_P(ExportedModel, HoldsTheCityWithAMeshPerBuildingAndACameraNodePerView) {
   EXPECT_EQ(buildingCount(), static_cast<size_t>(exported->city->layout.buildingCount()));
+  // The default city's asset records no layout: it stays what it was.
+  EXPECT_FALSE(model().asset.extras.IsObject());
   ASSERT_EQ(model().scenes.size(), 1u);
   ASSERT_FALSE(model().scenes[0].nodes.empty());
   const tinygltf::Node& root = model().nodes.at(model().scenes[0].nodes[0]);

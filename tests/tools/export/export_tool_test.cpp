@@ -107,7 +107,10 @@ TEST_F(ExportTool, AnotherLayoutIsRecordedWithItsSeed) {
   EXPECT_EQ(city.Get("avenues").GetNumberAsInt(), 7);
   EXPECT_EQ(city.Get("rings").GetNumberAsInt(), 1);
   // (7 avenues x 1 ring street - 1) ring blocks of 24 lots.
-  EXPECT_EQ(model.nodes.back().children.size(), 144u);
+  const auto root = std::find_if(model.nodes.begin(), model.nodes.end(),
+                                 [](const tinygltf::Node& node) { return node.name == "city"; });
+  ASSERT_NE(root, model.nodes.end());
+  EXPECT_EQ(root->children.size(), 144u);
 
   const ProcessRun again = runExport({"--seed", std::to_string(seed), "--avenues", "7", "--rings",
                                       "1", "--out", exported("b.gltf")});

@@ -20,8 +20,9 @@ const char RendererHelp[] =
 const cli::OptionTable<DemoOptions>& demoOptionTable() {
   static const cli::OptionTable<DemoOptions> table{
       cli::joined<DemoOptions>({
-          {cli::seedEntry<DemoOptions>("seed of the city, 0 to 4294967295 (default: the current\n"
-                                       "time); the seed is printed as \"seed N\" on standard output")},
+          {cli::seedEntry<DemoOptions>(
+              "seed of the city, 0 to 4294967295 (default: the current\n"
+              "time); the seed is printed as \"seed N\" on standard output")},
           layoutEntries<DemoOptions>(),
           {
               {"--fullscreen", nullptr, "fill the whole desktop instead of an 800 x 600 window",
@@ -40,7 +41,8 @@ const cli::OptionTable<DemoOptions>& demoOptionTable() {
                [](DemoOptions& options, const Option&) { options.autopilot = true; }},
               {"--renderer", "NAME", RendererHelp,
                [](DemoOptions& options, const Option& option) {
-                 options.renderer = static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
+                 options.renderer = static_cast<RendererKind>(
+                     cli::parseChoice(option.name, option.value, rendererNames()));
                }},
               cli::helpEntry<DemoOptions>(),
               cli::versionEntry<DemoOptions>(),

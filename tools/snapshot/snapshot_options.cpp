@@ -204,8 +204,10 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
                "the angles of those K frames (default: the picture's);\n"
                "the centre point shows the view of the frame before it",
                applyTriple<&Options::anglesBefore>},
-              {"--progress", "F", "the progress screen at fraction F (0 to 1) instead", applyProgress},
-              {"--video", "FILE.mp4", "a video of frames instead of a picture: VP9 in MP4", applyVideo},
+              {"--progress", "F", "the progress screen at fraction F (0 to 1) instead",
+               applyProgress},
+              {"--video", "FILE.mp4", "a video of frames instead of a picture: VP9 in MP4",
+               applyVideo},
               {"--video", "FILE.webm",
                "or VP9 in WebM; - writes WebM to standard output, which\n"
                "must not be a terminal",
@@ -221,7 +223,8 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
                "or retained, the same bytes from buffers made once",
                [](Options& options, const Option& option) {
                  options.renderer =
-                     static_cast<RendererKind>(cli::parseChoice(option.name, option.value, rendererNames()));
+                     static_cast<RendererKind>(
+                         cli::parseChoice(option.name, option.value, rendererNames()));
                }},
               cli::helpEntry<Options>(),
               cli::versionEntry<Options>(),

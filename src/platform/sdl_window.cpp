@@ -231,7 +231,9 @@ Event SdlWindow::takeEvent() {
     addQueuedMotions(translated);
     inDrawablePixels(translated);
   }
-  const bool pressed = translated.kind == EventKind::KeyDown || translated.kind == EventKind::ButtonDown;
+  // The wheel too: it takes the camera from the pilot.
+  const bool pressed = translated.kind == EventKind::KeyDown || translated.kind == EventKind::ButtonDown ||
+                       translated.kind == EventKind::Wheel;
   if (pressed) showPointer();
   return translated;
 }
@@ -272,6 +274,12 @@ void SdlWindow::addQueuedMotions(Event& motion) {
 // but SDL keeps the pointer's position from them all the same.
 void SdlWindow::hidePointerUntilInput() {
   if (isDestroyed) return;
+  // SDL knows where the pointer is from the events it has read; right after
+  // the generation, which reads none, that is where it was before the window
+  // took the pointer (or nowhere), and the first read would look like a move.
+  connection.check();
+  SDL_PumpEvents();
+  connection.check();
   SDL_GetMouseState(&hiddenAtX, &hiddenAtY);
   SDL_ShowCursor(SDL_DISABLE);
   pointerHidden = true;

@@ -60,7 +60,8 @@ class TemplateWindow final : public Window {
   // Whatever the platform does with an event the shell leaves alone.
   int32_t defaultHandling(const Event&) override { return 0; }
 
-  // Hides the pointer; the next key pressed or pointer move shows it again.
+  // Hides the pointer; the next key or button pressed, wheel notch or
+  // pointer move shows it again.
   void hidePointerUntilInput() override {}
 
   // Creates the GL context on the drawable and makes it current. Returns

@@ -130,9 +130,9 @@ class Window {
   virtual void destroy() = 0;
   // What the platform does with an event the shell does not handle.
   virtual int32_t defaultHandling(const Event& event) = 0;
-  // Hides the pointer over the window until the next key pressed or the
-  // next move of the pointer, which show it again (no event needed: the
-  // backend sees them itself).
+  // Hides the pointer over the window until the next key or button pressed,
+  // wheel notch or move of the pointer, which show it again (no event
+  // needed: the backend sees them itself).
   virtual void hidePointerUntilInput() = 0;
 
   // Creates the GL context on the window's drawable and makes it current.

@@ -23,8 +23,9 @@ using test_support::PrintedScreenshot;
 
 // A watchdog against a hang, not a measurement.
 constexpr std::chrono::seconds PointerLimit{60};
-// X's left pointer button.
+// X's left pointer button, and the wheel's notch away from the user.
 constexpr unsigned LeftButton = 1;
+constexpr unsigned WheelAway = 4;
 
 // The value of --flight-time in a printed command; none without one.
 std::optional<double> flightTimeOf(const std::optional<PrintedScreenshot>& printed) {
@@ -150,6 +151,28 @@ TEST_F(AutopilotOnXvfb, InFullscreenSpaceStartsTheFlightAndHidesThePointerUntilA
   EXPECT_TRUE(pointerComesTo(true, "Shift was pressed"));
   // Shift takes nothing over: still in flight.
   EXPECT_TRUE(flightTimeOf(screenshot()));
+  closeDemo();
+}
+
+// As an idle timer starts it: in flight over the whole screen from the first
+// frame, the pointer never touched. Hidden then, and still hidden frames
+// later; the wheel, which takes the camera over, shows it.
+TEST_F(AutopilotOnXvfb, StartedInFlightInFullscreenHidesThePointerUntilTheWheelTakesOver) {
+  startDemo({"--fullscreen", "--autopilot", "--seed", "7"});
+  ASSERT_TRUE(pointerComesTo(false, "the demo started in flight"));
+  for (int frame = 0; frame < 3; ++frame) {
+    const test_support::WindowPicture before = driver.capture();
+    ASSERT_TRUE(test_support::pollUntil([&] { return !(driver.capture() == before); },
+                                        test_support::FlightLimit))
+        << "the flight drew no new frame within " << test_support::describe(test_support::FlightLimit);
+  }
+  EXPECT_FALSE(driver.pointerShows()) << "the pointer showed again while the city flew on";
+
+  driver.pressButton(WheelAway);
+  driver.releaseButton(WheelAway);
+  driver.sync();
+  EXPECT_TRUE(pointerComesTo(true, "a wheel notch"));
+  EXPECT_TRUE(placesTheCamera(screenshot())) << "the wheel did not take the camera over";
   closeDemo();
 }
 

@@ -95,7 +95,8 @@ TEST_F(DemoOnXvfb, TheRetainedRendererRefusesAGlWithoutWhatItNeeds) {
   DemoLaunch immediate;
   immediate.environment = {{"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_array -GL_ARB_gpu_shader5"}};
   x.start(immediate);
-  EXPECT_TRUE(x.waitForWindow());
+  // In flight, where a stop signal is a close.
+  ASSERT_TRUE(x.waitForFlight());
   x.demo().sendSignal(SIGTERM);
   EXPECT_TRUE(x.endsWith(ExitClosed));
   EXPECT_EQ(x.demo().standardError(), "");

@@ -122,14 +122,14 @@ record_demo() {
     [ "$polls" -le "$poll_limit" ] || fail "the demo did not reach swap $swaps"
     sleep 1
   done
-  # The demo is apitrace's child. apitrace's signal handler writes out the
-  # trace and then lets the signal end the process (143); without apitrace
-  # the demo would close (1).
+  # The swaps wanted are in the file already: the demo (apitrace's child)
+  # is killed outright. A TERM would run apitrace's own handler, which
+  # allocates and so deadlocks when the signal lands inside malloc.
   local status=0
-  pkill -TERM -P "$tracer" || kill -TERM "$tracer"
+  pkill -KILL -P "$tracer" || kill -KILL "$tracer"
   wait "$tracer" || status=$?
   tracer=
-  case $status in 1 | 143) ;; *) cat "$work/demo.log" >&2; fail "the demo ended with $status" ;; esac
+  case $status in 137) ;; *) cat "$work/demo.log" >&2; fail "the demo ended with $status" ;; esac
   stop_xvfb
   # Reading stops at the last swap wanted, so apitrace may end on a broken pipe.
   { apitrace pickle --symbolic "$trace" 2>/dev/null || true; } |

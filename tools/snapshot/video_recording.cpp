@@ -1,5 +1,6 @@
 #include "snapshot/video_recording.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -20,8 +21,12 @@ namespace {
 
 // Frames drawn and waiting for the encoder at most: the drawing waits
 // beyond that, so memory stays what a few frames take, however long the
-// video.
-constexpr size_t FramesWaiting = 2;
+// video. Enough to carry the drawing over a keyframe, which takes the
+// encoder several frames' time (with two, the drawing waited a tenth of
+// its time at 800 x 600); fewer where frames are large.
+constexpr size_t MostFramesWaiting = 8;
+constexpr size_t FewestFramesWaiting = 2;
+constexpr size_t MostBytesWaiting = 64 * 1024 * 1024;
 
 // The pictures handed from the drawing thread to the encoding one.
 class FrameQueue {
@@ -31,7 +36,9 @@ class FrameQueue {
   // Waits while the queue is full; throws what stopped the encoder.
   void push(Picture picture) {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return frames.size() < FramesWaiting || failure; });
+    const size_t most =
+        std::clamp(MostBytesWaiting / std::max<size_t>(picture.rgb.size(), 1), FewestFramesWaiting, MostFramesWaiting);
+    changed.wait(lock, [&] { return frames.size() < most || failure; });
     if (failure) std::rethrow_exception(failure);
     frames.push_back(std::move(picture));
     changed.notify_all();

@@ -44,7 +44,7 @@ struct RecordingDesc {
 
 // Draws frames 0 to `frames` - 1 in turn (`draw` returns each) and hands
 // each to `encoder`, which encodes it on a thread of its own while the next
-// is drawn, at most two waiting; then finishes the encoder. Throws what the
+// is drawn, a few frames waiting at most; then finishes the encoder. Throws what the
 // drawing or the encoder throws, once the encoder's thread has stopped; the
 // encoder is then left unfinished.
 void encodeWhileDrawing(uint64_t frames, const std::function<Picture(uint64_t frame)>& draw,

@@ -77,45 +77,70 @@ struct ScratchVideo {
   video::FileSink sink;
 };
 
+// The CPU time of every thread of this process so far.
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A phase's wall and CPU seconds.
+struct Spent {
+  double wall = 0;
+  double cpu = 0;
+};
+
+template <typename Work>
+Spent spend(Work work) {
+  const double wall = bench::wallNow();
+  const double cpu = processCpuSeconds();
+  work();
+  return {bench::wallNow() - wall, processCpuSeconds() - cpu};
+}
+
 void speed(int rounds, uint64_t frames, const std::string& folder) {
   snapshot::OffscreenScene scene(Size, Seed);
   const video::FrameCamera camera = video::pilotCamera(scene.generatedCity(), FlightStart, FramesPerSecond);
   std::vector<Picture> pictures;
-  std::vector<double> drawn, encoded, whole;
+  std::vector<double> drawn, encoded, whole, drawnCpu, encodedCpu, wholeCpu;
   for (int round = 0; round < rounds; ++round) {
     const bool keep = pictures.empty();
-    double start = bench::wallNow();
-    for (uint64_t frame = 0; frame < frames; ++frame) {
-      scene.drawFrame(camera(frame));
-      Picture picture = scene.read();
-      if (keep) pictures.push_back(std::move(picture));
-    }
-    drawn.push_back(bench::wallNow() - start);
-
-    {
+    const Spent drawing = spend([&] {
+      for (uint64_t frame = 0; frame < frames; ++frame) {
+        scene.drawFrame(camera(frame));
+        Picture picture = scene.read();
+        if (keep) pictures.push_back(std::move(picture));
+      }
+    });
+    const Spent encoding = spend([&] {
       ScratchVideo video(folder + "/alone.webm");
-      start = bench::wallNow();
       std::unique_ptr<video::FrameEncoder> encoder = video::openEncoder(encoderDesc(), video.sink, VIDEO_MODULE);
       for (const Picture& picture : pictures) encoder->addFrame(picture);
       encoder->finish();
-      encoded.push_back(bench::wallNow() - start);
-    }
-    {
+    });
+    const Spent recording = spend([&] {
       ScratchVideo video(folder + "/whole.webm");
-      start = bench::wallNow();
       std::unique_ptr<video::FrameEncoder> encoder = video::openEncoder(encoderDesc(), video.sink, VIDEO_MODULE);
       video::recordFrames(scene, camera, frames, *encoder);
-      whole.push_back(bench::wallNow() - start);
-    }
-    std::printf("round %d: frames alone %.3f s, encoder alone %.3f s, whole %.3f s\n", round + 1, drawn.back(),
-                encoded.back(), whole.back());
+    });
+    drawn.push_back(drawing.wall);
+    encoded.push_back(encoding.wall);
+    whole.push_back(recording.wall);
+    drawnCpu.push_back(drawing.cpu);
+    encodedCpu.push_back(encoding.cpu);
+    wholeCpu.push_back(recording.cpu);
+    std::printf("round %d: frames alone %.3f s (CPU %.3f s), encoder alone %.3f s (CPU %.3f s), whole %.3f s "
+                "(CPU %.3f s)\n",
+                round + 1, drawing.wall, drawing.cpu, encoding.wall, encoding.cpu, recording.wall, recording.cpu);
   }
   const double slower = std::max(median(drawn), median(encoded));
   const double n = static_cast<double>(frames);
   std::printf("speed: %llu frames of %dx%d, medians of %d rounds: frames alone %.1f fps, encoder alone %.1f fps,\n"
-              "       whole %.1f fps; whole / slower floor = %.3f (goal: at most 1.2)\n",
+              "       whole %.1f fps; whole / slower floor = %.3f (goal: at most 1.2)\n"
+              "       CPU per frame: frames %.1f ms, encoder %.1f ms, whole %.1f ms\n",
               static_cast<unsigned long long>(frames), Size.width, Size.height, rounds, n / median(drawn),
-              n / median(encoded), n / median(whole), median(whole) / slower);
+              n / median(encoded), n / median(whole), median(whole) / slower, 1000 * median(drawnCpu) / n,
+              1000 * median(encodedCpu) / n, 1000 * median(wholeCpu) / n);
 }
 
 struct ToolRun {

@@ -7,13 +7,14 @@
 //           city-snapshot records them, the encoding of frame K overlapping
 //           the drawing of K + 1. The medians of the rounds and the ratio
 //           of the whole to the slower floor (the goal: 1.2 at most).
-//   memory  city-snapshot recording 10 frames and 1,000 (an MP4, the
-//           container whose index grows with the frames), each a fresh
-//           process: its peak resident memory.
+//   memory  this process's resident memory after 10, 100 and 1,000 frames
+//           of one recording, as city-snapshot records (an MP4, the
+//           container whose index grows with the frames); the first phase
+//           of a run, before anything else is drawn or kept.
 //   flight  city-snapshot recording 30 seconds of the flight at 800 x 600
 //           (900 frames): wall and CPU time, the file's size.
 //
-//   bench_video [speed|memory|flight]... [--rounds N] [--frames N]
+//   bench_video [memory|speed|flight]... [--rounds N] [--frames N]
 //
 // Run it on 2 cores as `LP_NUM_THREADS=2 taskset -c 0,1 bench_video`: the
 // tool's threads (llvmpipe's, the painters', the encoder's) follow the
@@ -179,12 +180,28 @@ std::vector<std::string> recording(const std::string& out, const char* seconds, 
           "--fps", fps};
 }
 
+// This process's resident memory now, from /proc.
+long residentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
 void memory(const std::string& folder) {
-  const ToolRun ten = runTool(recording(folder + "/ten.mp4", "1", "10"));
-  const ToolRun thousand = runTool(recording(folder + "/thousand.mp4", "100", "10"));
-  std::printf("memory: city-snapshot's peak resident memory, 800x600 MP4: 10 frames %ld KiB, 1,000 frames %ld KiB "
-              "(%.3f)\n",
-              ten.peakKib, thousand.peakKib, static_cast<double>(thousand.peakKib) / ten.peakKib);
+  snapshot::OffscreenScene scene(Size, Seed);
+  const video::FrameCamera camera = video::pilotCamera(scene.generatedCity(), FlightStart, FramesPerSecond);
+  ScratchVideo video(folder + "/memory.mp4");
+  video::EncoderDesc desc = encoderDesc();
+  desc.container = video::Container::Mp4;
+  std::unique_ptr<video::FrameEncoder> encoder = video::openEncoder(desc, video.sink, VIDEO_MODULE);
+  const uint64_t checkpoints[] = {10, 100, 1000};
+  std::printf("memory: resident while recording an 800x600 MP4 (the container whose index grows):");
+  video::recordFrames(scene, camera, 1000, *encoder, [&](uint64_t drawn) {
+    for (uint64_t checkpoint : checkpoints)
+      if (drawn == checkpoint) std::printf(" after %llu frames %ld KiB;", static_cast<unsigned long long>(drawn), residentKib());
+  });
+  std::printf("\n");
 }
 
 void flight(const std::string& folder) {
@@ -209,7 +226,8 @@ int main(int argc, char** argv) {
       phases.push_back(argv[at]);
     }
   }
-  if (phases.empty()) phases = {"speed", "memory", "flight"};
+  // Memory first, while nothing else has been drawn or kept.
+  if (phases.empty()) phases = {"memory", "speed", "flight"};
   char folder[] = "/tmp/bench-video-XXXXXX";
   if (mkdtemp(folder) == nullptr) return 1;
   const char* lpThreads = std::getenv("LP_NUM_THREADS");
@@ -223,7 +241,7 @@ int main(int argc, char** argv) {
     } else if (phase == "flight") {
       flight(folder);
     } else {
-      std::fprintf(stderr, "usage: bench_video [speed|memory|flight]... [--rounds N] [--frames N]\n");
+      std::fprintf(stderr, "usage: bench_video [memory|speed|flight]... [--rounds N] [--frames N]\n");
       return 2;
     }
     std::fflush(stdout);

@@ -7,9 +7,10 @@
 #   `cmake --build build/release --target package`, with nothing installed
 #   but what the run command installs;
 # - the target: apt installs nothing but that package and what it depends on
-#   (no recommends); there city-snapshot writes a PNG, city-export a binary
-#   glTF, and the demo opens its window on an X server outside the tree
-#   (Xvfb, whose socket folder is bound in) and exits 1 on SIGTERM.
+#   (no recommends); there city-snapshot writes a PNG and a short WebM
+#   video, city-export a binary glTF, and the demo opens its window on an X
+#   server outside the tree (Xvfb, whose socket folder is bound in) and
+#   exits 1 on SIGTERM.
 # Needs root (debootstrap, chroot, mounts), a mount namespace and Debian's
 # mirror; without one of them it skips and says which.
 set -uo pipefail
@@ -119,7 +120,7 @@ in_tree "$builder" sh -c 'cd /src && cmake --build build/release --target packag
 deb=$builder/src/build/release/$package_file
 [ -f "$deb" ] || fail "the package target made no $package_file: $(tail -5 "$scratch/package.log")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libpng16-16 libc6; do
+for library in libsdl2-2.0-0 libpng16-16 libc6 libavcodec59 libavformat59 libswscale6; do
   grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 echo "the package depends on: $depends"
@@ -138,6 +139,13 @@ in_tree "$target" city-snapshot --seed 1 --size 64x48 --out /tmp/city.png || fai
 description=$(file -b "$target/tmp/city.png")
 [[ $description == "PNG image data, 64 x 48,"* ]] || fail "city-snapshot wrote $description"
 echo "city-snapshot wrote $description"
+
+echo "city-snapshot --video in the target"
+in_tree "$target" city-snapshot --seed 1 --size 64x48 --seconds 0.5 --video /tmp/city.webm ||
+  fail "city-snapshot --video exited with $?"
+video=$(file -b "$target/tmp/city.webm")
+[[ $video == WebM* ]] || fail "city-snapshot --video wrote $video"
+echo "city-snapshot --video wrote $video of $(stat -c %s "$target/tmp/city.webm") bytes"
 
 echo "city-export in the target"
 in_tree "$target" city-export --seed 1 --out /tmp/city.glb || fail "city-export exited with $?"

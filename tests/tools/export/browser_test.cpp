@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,25 @@ MaskComparison compareSky(const DecodedPng& a, const DecodedPng& b) {
   return {same / pixels, sky / pixels};
 }
 
+// Why the browser's script cannot run here (no Node.js, or its modules not
+// installed beside it), or "". A missing Chromium the script says itself.
+std::string browserScriptMissing() {
+  const fs::path modules = fs::path(VIEW_SCRIPT).parent_path() / "node_modules";
+  ProcessRun probe;
+  try {
+    probe = test_support::runToEnd(
+        Command{"node",
+                {"-e", "require.resolve('puppeteer-core'); require.resolve('three')"},
+                test_support::withoutDisplay({{"NODE_PATH", modules.string()}})});
+  } catch (const std::runtime_error& error) {
+    return std::string("Node.js is not installed (Debian: nodejs): ") + error.what();
+  }
+  if (probe.exitCode == 0) return "";
+  return "three and puppeteer-core are not installed (scripts/test.sh installs them: npm ci "
+         "--ignore-scripts --prefix " +
+         modules.parent_path().string() + ")";
+}
+
 class ExportInABrowser : public ::testing::Test {
  protected:
   // Kept in the build folder, for a person to look at when a view differs.
@@ -119,6 +139,8 @@ class ExportInABrowser : public ::testing::Test {
 };
 
 TEST_F(ExportInABrowser, ThreeJsShowsTheCityFromTheAssetsCamerasAsCitySnapshotDoes) {
+  const std::string missing = browserScriptMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
   const fs::path own = folder / "own-camera.glb";
   const std::vector<std::string> arguments = {"--seed", Seed, "--offset", OwnOffset, "--angles",
                                               OwnAngles, "--out", own.string()};

@@ -139,6 +139,25 @@ TEST_F(VideoTool, EachFrameOfTheAutopilotsFlightIsThePictureOfItsTime) {
   EXPECT_FALSE(video.rgb[0] == video.rgb[3]) << "the pilot did not move";
 }
 
+TEST_F(VideoTool, TheRetainedRendererRecordsTheFramesOfTheImmediateOne) {
+  // The view turns and moves, so every frame, marker and all, is drawn anew.
+  const std::vector<std::string> flight = {"--seed", "7", "--size", "96x72", "--keys", "JI:3,W:2", "--seconds",
+                                           "0.5", "--fps", "10", "--lossless"};
+  for (const char* renderer : {"immediate", "retained"}) {
+    const ToolRun recorded =
+        runTool(with(flight, {"--renderer", renderer, "--video", inFolder(std::string(renderer) + ".webm")}));
+    ASSERT_EQ(recorded.exitCode, 0) << renderer << ": " << recorded.err;
+  }
+  const DecodedVideo immediate = readVideo(inFolder("immediate.webm"));
+  const DecodedVideo retained = readVideo(inFolder("retained.webm"));
+  ASSERT_TRUE(immediate.ok) << immediate.message;
+  ASSERT_TRUE(retained.ok) << retained.message;
+  ASSERT_EQ(retained.rgb.size(), 5u);
+  for (size_t frame = 0; frame < retained.rgb.size(); ++frame) {
+    EXPECT_TRUE(retained.rgb[frame] == immediate.rgb[frame]) << "frame " << frame << " differs";
+  }
+}
+
 TEST_F(VideoTool, EachContainerIsVp9ThatFfprobeAndGStreamerReadWhole) {
   const std::vector<std::string> flight = {"--seed", "2", "--size", "160x120", "--keys", "W:30", "--seconds", "1"};
   for (const char* name : {"flight.mp4", "flight.webm"}) {

@@ -281,7 +281,10 @@ void VideoEncoder::State::openCodec() {
   codec->time_base = AVRational{1, static_cast<int>(desc.fps)};
   codec->framerate = AVRational{static_cast<int>(desc.fps), 1};
   codec->gop_size = static_cast<int>(desc.fps * SecondsBetweenKeyframes);
-  codec->thread_count = static_cast<int>(desc.threads);
+  // libvpx 1.12 (Debian 12's) writes past a buffer of its own when threads
+  // share the tiles of a lossless RGB frame (the heap corrupted from two
+  // tile columns on, 800 x 600 always): lossless frames take one thread.
+  codec->thread_count = desc.lossless ? 1 : static_cast<int>(desc.threads);
   codec->flags |= AV_CODEC_FLAG_BITEXACT;
   codec->color_primaries = AVCOL_PRI_BT709;
   codec->color_trc = AVCOL_TRC_BT709;

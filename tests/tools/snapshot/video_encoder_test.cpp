@@ -158,29 +158,41 @@ class VideoEncoder : public ::testing::Test {
 };
 
 TEST_F(VideoEncoder, LosslessGivesBackEveryFrameExactlyInEachContainerAndOnAStream) {
-  // Odd sides, which 4:2:0 could not hold, and noise.
-  const std::vector<Picture> pictures = noise(37, 23, 6);
-  struct Case {
-    const char* name;
-    std::string path;
-    const char* demuxer;
-  } cases[] = {
-      {"mp4", toFile("a.mp4", descOf(37, 23, Container::Mp4, true), pictures), "mov,mp4,m4a,3gp,3g2,mj2"},
-      {"webm", toFile("a.webm", descOf(37, 23, Container::WebM, true), pictures), "matroska,webm"},
-      {"stream", saved("s.webm", bytesOf(descOf(37, 23, Container::WebM, true), pictures)), "matroska,webm"},
-  };
-  for (const Case& c : cases) {
-    const DecodedVideo video = readVideo(c.path);
-    ASSERT_TRUE(video.ok) << c.name << ": " << video.message;
-    EXPECT_EQ(video.container, c.demuxer) << c.name;
-    EXPECT_EQ(video.codec, "vp9") << c.name;
-    EXPECT_EQ(video.pixelFormat, "gbrp") << c.name;
-    EXPECT_EQ(video.colourSpace, "gbr") << c.name;
-    EXPECT_EQ(video.width, 37);
-    EXPECT_EQ(video.height, 23);
-    ASSERT_EQ(video.rgb.size(), pictures.size()) << c.name;
-    for (size_t frame = 0; frame < pictures.size(); ++frame) {
-      EXPECT_TRUE(video.rgb[frame] == topDown(pictures[frame])) << c.name << ": frame " << frame << " differs";
+  // Noise: a frame's code is as large as it gets. Odd sides, which 4:2:0
+  // could not hold; and a frame wide enough for two tile columns, which
+  // four threads could share.
+  const struct {
+    int width, height;
+    unsigned threads;
+  } sizes[] = {{37, 23, 2}, {520, 16, 4}};
+  for (const auto& size : sizes) {
+    const std::vector<Picture> pictures = noise(size.width, size.height, 6);
+    const EncoderDesc webm = descOf(size.width, size.height, Container::WebM, true, size.threads);
+    const EncoderDesc mp4 = descOf(size.width, size.height, Container::Mp4, true, size.threads);
+    const std::string tag = std::to_string(size.width) + "x" + std::to_string(size.height);
+    struct Case {
+      const char* name;
+      std::string path;
+      const char* demuxer;
+    } cases[] = {
+        {"mp4", toFile(tag + ".mp4", mp4, pictures), "mov,mp4,m4a,3gp,3g2,mj2"},
+        {"webm", toFile(tag + ".webm", webm, pictures), "matroska,webm"},
+        {"stream", saved(tag + "-stream.webm", bytesOf(webm, pictures)), "matroska,webm"},
+    };
+    for (const Case& c : cases) {
+      const DecodedVideo video = readVideo(c.path);
+      ASSERT_TRUE(video.ok) << tag << " " << c.name << ": " << video.message;
+      EXPECT_EQ(video.container, c.demuxer) << c.name;
+      EXPECT_EQ(video.codec, "vp9") << c.name;
+      EXPECT_EQ(video.pixelFormat, "gbrp") << c.name;
+      EXPECT_EQ(video.colourSpace, "gbr") << c.name;
+      EXPECT_EQ(video.width, size.width);
+      EXPECT_EQ(video.height, size.height);
+      ASSERT_EQ(video.rgb.size(), pictures.size()) << tag << " " << c.name;
+      for (size_t frame = 0; frame < pictures.size(); ++frame) {
+        EXPECT_TRUE(video.rgb[frame] == topDown(pictures[frame]))
+            << tag << " " << c.name << ": frame " << frame << " differs";
+      }
     }
   }
 }

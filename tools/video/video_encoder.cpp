@@ -374,6 +374,10 @@ VideoEncoder::VideoEncoder(const EncoderDesc& desc, ByteSink& sink) {
   state->stream = avformat_new_stream(state->format, nullptr);
   if (state->stream == nullptr) throw std::bad_alloc();
   state->stream->time_base = state->codec->time_base;
+  // Said in the container too (WebM's default duration), for readers that
+  // take the rate from the header rather than the frames' times: without
+  // it GStreamer's discoverer, and the players on it, show no frame rate.
+  state->stream->avg_frame_rate = state->codec->framerate;
   state->check(avcodec_parameters_from_context(state->stream->codecpar, state->codec), "no stream parameters");
   state->openConversion();
   AVDictionary* options = nullptr;

@@ -212,6 +212,7 @@ TEST_F(VideoEncoder, AVideoIsTaggedAsItIsCodedAndLastsItsFrames) {
     EXPECT_EQ(video.primaries, "bt709") << name;
     EXPECT_EQ(video.transfer, "bt709") << name;
     EXPECT_EQ(video.framesPerSecond, 10) << name;
+    EXPECT_EQ(video.declaredFramesPerSecond, 10) << name;
     EXPECT_DOUBLE_EQ(video.seconds, 2.5) << name;
     ASSERT_EQ(video.rgb.size(), pictures.size()) << name;
     // A place to seek to every two seconds, and none between.

@@ -19,6 +19,9 @@ std::string errorText(int code) {
 
 std::string orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// A whole rate; 0 for none or a fraction.
+int wholeRate(AVRational rate) { return rate.den != 0 && rate.num % rate.den == 0 ? rate.num / rate.den : 0; }
+
 // The converter's matrix for a tagged colour space.
 int swsColourSpace(AVColorSpace space) {
   switch (space) {
@@ -90,6 +93,10 @@ DecodedVideo readVideo(const std::string& path) {
     video.message = "cannot open " + path + ": " + errorText(result);
     return video;
   }
+  for (unsigned at = 0; at < d.format->nb_streams; ++at) {
+    const AVStream* stream = d.format->streams[at];
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video.declaredFramesPerSecond = wholeRate(stream->avg_frame_rate);
+  }
   result = avformat_find_stream_info(d.format, nullptr);
   const int index = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (result < 0 || index < 0) {
@@ -105,8 +112,7 @@ DecodedVideo readVideo(const std::string& path) {
   video.transfer = orEmpty(av_color_transfer_name(parameters->color_trc));
   video.width = parameters->width;
   video.height = parameters->height;
-  if (stream->avg_frame_rate.den != 0 && stream->avg_frame_rate.num % stream->avg_frame_rate.den == 0)
-    video.framesPerSecond = stream->avg_frame_rate.num / stream->avg_frame_rate.den;
+  video.framesPerSecond = wholeRate(stream->avg_frame_rate);
   if (d.format->duration != AV_NOPTS_VALUE) video.seconds = static_cast<double>(d.format->duration) / AV_TIME_BASE;
 
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);

@@ -20,6 +20,10 @@ struct DecodedVideo {
   int width = 0;
   int height = 0;
   int framesPerSecond = 0;  // the stream's average rate, when whole
+  // The rate the container's header states (WebM's default duration, the
+  // MP4's sample times), before any reader estimates one from the frames'
+  // times: what GStreamer's discoverer reports. 0 when none is stated.
+  int declaredFramesPerSecond = 0;
   double seconds = 0.0;     // the container's duration; 0 when it has none
   // Per frame, in order: whether it is a keyframe, and its pixels (top row
   // first), converted with the colour space and range the stream is tagged

@@ -11,7 +11,9 @@ extern "C" {
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -123,6 +125,10 @@ struct VideoEncoder::State {
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
   SwsContext* conversion = nullptr;
+  // The picture's rows, top first, in a buffer of FFmpeg's: swscale's
+  // vector code reads up to 16 bytes past the end of a row, which past the
+  // last one is past the picture's own buffer; FFmpeg's frames are padded.
+  AVFrame* rgb = nullptr;
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   uint64_t frames = 0;
@@ -250,6 +256,7 @@ VideoEncoder::State::~State() {
   sws_freeContext(conversion);
   av_packet_free(&packet);
   av_frame_free(&frame);
+  av_frame_free(&rgb);
   avcodec_free_context(&codec);
   avformat_free_context(format);
   freeSinkContext(output);
@@ -330,9 +337,14 @@ void VideoEncoder::State::openContainer() {
 }
 
 void VideoEncoder::State::openConversion() {
+  rgb = av_frame_alloc();
   frame = av_frame_alloc();
   packet = av_packet_alloc();
-  if (frame == nullptr || packet == nullptr) throw std::bad_alloc();
+  if (rgb == nullptr || frame == nullptr || packet == nullptr) throw std::bad_alloc();
+  rgb->format = AV_PIX_FMT_RGB24;
+  rgb->width = desc.width;
+  rgb->height = desc.height;
+  check(av_frame_get_buffer(rgb, 0), "no frame buffer");
   frame->format = codec->pix_fmt;
   frame->width = desc.width;
   frame->height = desc.height;
@@ -397,11 +409,13 @@ void VideoEncoder::addFrame(const Picture& picture) {
       picture.rgb.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3)
     throw std::invalid_argument("video: a frame of another size");
   s.check(av_frame_make_writable(s.frame), "no frame buffer");
-  // Bottom-up rows: the last one first, and the stride backwards.
-  const int rowBytes = picture.width * 3;
-  const uint8_t* const source[] = {picture.rgb.data() + static_cast<size_t>(picture.height - 1) * rowBytes};
-  const int sourceStride[] = {-rowBytes};
-  sws_scale(s.conversion, source, sourceStride, 0, picture.height, s.frame->data, s.frame->linesize);
+  // The picture's rows are bottom-up: the last one first.
+  const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
+  for (int row = 0; row < picture.height; ++row) {
+    std::memcpy(s.rgb->data[0] + static_cast<std::ptrdiff_t>(row) * s.rgb->linesize[0],
+                picture.rgb.data() + static_cast<size_t>(picture.height - 1 - row) * rowBytes, rowBytes);
+  }
+  sws_scale(s.conversion, s.rgb->data, s.rgb->linesize, 0, picture.height, s.frame->data, s.frame->linesize);
   s.frame->pts = static_cast<int64_t>(s.frames);
   s.check(avcodec_send_frame(s.codec, s.frame), "encoding failed");
   ++s.frames;

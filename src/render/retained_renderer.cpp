@@ -23,15 +23,21 @@ constexpr size_t SideVertices = 16;
 constexpr size_t BuildingVertices = CapVertices + SideVertices;
 constexpr size_t QuadsPerBuilding = BuildingVertices / 4;
 constexpr size_t IndicesPerBuilding = QuadsPerBuilding * 6;
+static_assert(BuildingsPerLayerGroup == 16, "two base-4 digits tell a building in its group");
 
-// Units 0 and 1 read the same coordinates, the layer third: the t-flip of
-// unit 1's matrix leaves the layer as it is.
+// Units 0 and 1 read the same coordinates, as the immediate draw gives
+// them, and 0 or 1 for a cap or a side third (the t-flip of unit 1 leaves
+// it as it is); set 3 gives the building in its group, in base 4.
 struct Vertex {
   Float3 position;
   Float3 normal;
-  float s, t, layer;
+  Point2 texCoord;
+  float side;
+  Point2 building;
 };
-static_assert(sizeof(Vertex) == 9 * sizeof(float));
+static_assert(sizeof(Vertex) == 11 * sizeof(float));
+
+constexpr GLenum BuildingUnit = GL_TEXTURE3_ARB;
 
 // The two textures of a surface as the upload made them, and how the array
 // of the same kind is made to hold the same texels.
@@ -113,18 +119,17 @@ GLhandleARB buildProgram(const RetainedEntryPoints& gl2, std::string& failure) {
   return program;
 }
 
-void appendBuildingVertices(const Building& b, float capLayer, std::vector<Vertex>& vertices) {
-  const float sideLayer = capLayer + 1.0f;
-  for (int j = 0; j < 4; ++j)
-    vertices.push_back({b.bottom[j], b.downNormal, CapTexCoord[j].x, CapTexCoord[j].y, capLayer});
-  for (int j = 0; j < 4; ++j)
-    vertices.push_back({b.top[j], b.upNormal, CapTexCoord[j].x, CapTexCoord[j].y, capLayer});
-  for (int k = 0; k < 4; ++k) {
-    for (int j = 0; j < 4; ++j) {
-      const Point2& st = b.sideTexCoord[k][j];
-      vertices.push_back({b.sideVertex(k, j), b.sideNormal[k], st.x, st.y, sideLayer});
-    }
-  }
+// The cap layer of a group's first building in its pair of arrays.
+GLint firstLayerOfGroup(size_t group) { return static_cast<GLint>(2 * BuildingsPerLayerGroup * group); }
+
+// `inGroup`: the building's place in its group of layers.
+void appendBuildingVertices(const Building& b, size_t inGroup, std::vector<Vertex>& vertices) {
+  const Point2 building = {static_cast<float>(inGroup % 4), static_cast<float>(inGroup / 4)};
+  for (int j = 0; j < 4; ++j) vertices.push_back({b.bottom[j], b.downNormal, CapTexCoord[j], 0.0f, building});
+  for (int j = 0; j < 4; ++j) vertices.push_back({b.top[j], b.upNormal, CapTexCoord[j], 0.0f, building});
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      vertices.push_back({b.sideVertex(k, j), b.sideNormal[k], b.sideTexCoord[k][j], 1.0f, building});
 }
 
 void pointAttributes(const RetainedEntryPoints& gl2) {
@@ -135,13 +140,16 @@ void pointAttributes(const RetainedEntryPoints& gl2) {
   glEnableClientState(GL_NORMAL_ARRAY);
   for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB}) {
     gl2.glClientActiveTextureARB(unit);
-    glTexCoordPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Vertex, s)));
+    glTexCoordPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   }
+  gl2.glClientActiveTextureARB(BuildingUnit);
+  glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Vertex, building)));
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void releaseAttributes(const RetainedEntryPoints& gl2) {
-  for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) {
+  for (GLenum unit : {BuildingUnit, GLenum{GL_TEXTURE1_ARB}, GLenum{GL_TEXTURE0_ARB}}) {
     gl2.glClientActiveTextureARB(unit);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
@@ -169,6 +177,7 @@ std::string RetainedRenderer::init(const GlEntryPointLookup& lookUp) {
   failure = lookUpAll(lookUp, gl2);
   if (!failure.empty()) return failure;
   shaderProgram = buildProgram(gl2, failure);
+  if (failure.empty()) firstLayerUniform = gl2.glGetUniformLocationARB(shaderProgram, "firstLayer");
   GLint layerLimit = 0;
   glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS_EXT, &layerLimit);
   buildingsPerArray = static_cast<size_t>(std::max(layerLimit, 2) / 2);
@@ -252,10 +261,8 @@ void RetainedRenderer::copyLevels() {
 void RetainedRenderer::makeVertexBuffer(const City& city) {
   std::vector<Vertex> vertices;
   vertices.reserve(city.buildings.size() * BuildingVertices);
-  for (size_t i = 0; i < city.buildings.size(); ++i) {
-    const float capLayer = static_cast<float>(2 * (i % buildingsPerArray));
-    appendBuildingVertices(*city.buildings[i], capLayer, vertices);
-  }
+  for (size_t i = 0; i < city.buildings.size(); ++i)
+    appendBuildingVertices(*city.buildings[i], i % buildingsPerArray % BuildingsPerLayerGroup, vertices);
   gl2.glGenBuffersARB(1, &vertexBuffer);
   gl2.glBindBufferARB(GL_ARRAY_BUFFER_ARB, vertexBuffer);
   gl2.glBufferDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLsizeiptrARB>(vertices.size() * sizeof(Vertex)),
@@ -292,39 +299,43 @@ void RetainedRenderer::drawBuildings(const City& city, const ClipTransform& tran
   gl2.glUseProgramObjectARB(0);
 }
 
-// The pair's buildings in order, as few draws as the splits allow: a
-// building the clipper would drop whole is left out, and one whose split
-// only the GL can tell is drawn as its two immediate batches were, each a
-// quad draw of its own, between the runs before and after it.
+// The pair's buildings in order, as few draws as the splits allow: one a
+// group of layers, leaving out every building the clipper would drop whole;
+// a building whose split only the GL can tell is drawn as its two immediate
+// batches were, each a quad draw of its own, between the group's draws
+// before and after it.
 void RetainedRenderer::drawLayers(const City& city, const Layers& pair, const ClipTransform& transform) {
   const size_t end = std::min(pair.firstBuilding + pair.buildings, city.buildings.size());
-  indices.resize(pair.buildings * IndicesPerBuilding);
+  indices.resize(BuildingsPerLayerGroup * IndicesPerBuilding);
   size_t count = 0;
-  GLuint lowest = static_cast<GLuint>(pair.firstBuilding * BuildingVertices);
-  const auto drawRun = [&](size_t next) {
-    if (count > 0) {
-      const GLuint highest = static_cast<GLuint>(next * BuildingVertices - 1);
-      glDrawRangeElements(GL_TRIANGLES, lowest, highest, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                          indices.data());
-    }
+  GLuint lowest = 0;
+  GLuint highest = 0;
+  const auto drawRun = [&] {
+    if (count > 0)
+      glDrawRangeElements(GL_TRIANGLES, lowest, highest, static_cast<GLsizei>(count), GL_UNSIGNED_INT, indices.data());
     count = 0;
-    lowest = static_cast<GLuint>(next * BuildingVertices);
   };
   for (size_t i = pair.firstBuilding; i < end; ++i) {
+    const size_t inPair = i - pair.firstBuilding;
+    if (inPair % BuildingsPerLayerGroup == 0) {
+      drawRun();
+      gl2.glUniform1iARB(firstLayerUniform, firstLayerOfGroup(inPair / BuildingsPerLayerGroup));
+    }
     const QuadSplit split = quadSplit(transform, *city.buildings[i]);
     if (split == QuadSplit::Hidden) continue;
     const GLuint first = static_cast<GLuint>(i * BuildingVertices);
     if (split == QuadSplit::Undecided) {
-      drawRun(i);
+      drawRun();
       glDrawArrays(GL_QUADS, static_cast<GLint>(first), CapVertices);
       glDrawArrays(GL_QUADS, static_cast<GLint>(first + CapVertices), SideVertices);
-      lowest = first + BuildingVertices;
       continue;
     }
+    if (count == 0) lowest = first;
+    highest = first + BuildingVertices - 1;
     for (size_t quad = 0; quad < QuadsPerBuilding; ++quad, count += 6)
       appendQuadTriangles(split, first + static_cast<GLuint>(4 * quad), &indices[count]);
   }
-  drawRun(end);
+  drawRun();
 }
 
 // What the immediate renderer's last draw leaves current, for the next

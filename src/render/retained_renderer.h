@@ -90,6 +90,7 @@ class RetainedRenderer final : public Renderer {
   RetainedEntryPoints gl2;
   uint32_t bumpProgram = 0;
   uint32_t shaderProgram = 0;
+  int32_t firstLayerUniform = -1;
   uint32_t vertexBuffer = 0;
   size_t buildingsPerArray = 0;
   std::vector<BuildingTextures> uploaded;

@@ -5,7 +5,8 @@
 // run leaves), and every byte of every frame must agree. The views take in
 // the start view, the city from above up to the far plane, cameras inside
 // the streets and inside a building, large angles, and the window's edge
-// sizes, over several seeds and a city of more buildings than one pair of
+// sizes, over several seeds and layouts, among them odd counts of avenues,
+// one ring street and many, and cities of more buildings than one pair of
 // texture arrays holds.
 #include <gtest/gtest.h>
 
@@ -108,22 +109,23 @@ std::vector<test_support::Pixels> framesOf(RendererKind kind, const LayoutParams
 struct Case {
   const char* name;
   uint32_t seed;
-  int32_t avenues;
+  LayoutParams layout;
   int spread;
   bool fixed;
 };
+
+// A layout as --avenues and --rings make it.
+LayoutParams chosen(int32_t avenues, int32_t rings) { return layoutFor({avenues, rings}); }
 
 class RendererMatch : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RendererMatch, TheRetainedFramesAreTheImmediateOnesByteForByte) {
   const Case& c = GetParam();
-  LayoutParams layout;
-  layout.avenueCount = c.avenues;
   std::vector<View> views = c.fixed ? fixedViews() : std::vector<View>{{"the start view", Camera{}}};
   for (View& view : spreadViews(c.seed, c.spread)) views.push_back(view);
 
-  const std::vector<test_support::Pixels> immediate = framesOf(RendererKind::Immediate, layout, c.seed, views);
-  const std::vector<test_support::Pixels> retained = framesOf(RendererKind::Retained, layout, c.seed, views);
+  const std::vector<test_support::Pixels> immediate = framesOf(RendererKind::Immediate, c.layout, c.seed, views);
+  const std::vector<test_support::Pixels> retained = framesOf(RendererKind::Retained, c.layout, c.seed, views);
   views.push_back({"the progress screen at one half", Camera{}});
   ASSERT_EQ(immediate.size(), views.size());
   ASSERT_EQ(retained.size(), views.size());
@@ -143,13 +145,28 @@ TEST_P(RendererMatch, TheRetainedFramesAreTheImmediateOnesByteForByte) {
 }
 
 // Three seeds of the demo's layout, one of them seed 25 with its side street
-// of length zero, and a layout of 11 avenues: 1,032 buildings, more than
-// the 1,024 one pair of arrays takes, so two pairs and two draws.
+// of length zero; odd and even counts of avenues as --avenues makes them
+// (an odd count turns the city by half a wedge), one ring street and many;
+// and 11 avenues around the default's centre: 1,032 buildings, more than the
+// 1,024 one pair of arrays takes, so two pairs. Its spread view 2, one
+// ring's and 24 rings' views once caught a pixel textured from the
+// neighbouring layer at a triangle's edge.
+LayoutParams withAvenues(int32_t avenues) {
+  LayoutParams layout;
+  layout.avenueCount = avenues;
+  return layout;
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RendererMatch,
-                         ::testing::Values(Case{"seed1", 1, 6, 4, true},
-                                           Case{"seed25", 25, 6, 12, false},
-                                           Case{"seed2026", 2026, 6, 12, false},
-                                           Case{"elevenAvenues", 7, 11, 10, false}),
+                         ::testing::Values(Case{"seed1", 1, LayoutParams{}, 4, true},
+                                           Case{"seed25", 25, LayoutParams{}, 12, false},
+                                           Case{"seed2026", 2026, LayoutParams{}, 12, false},
+                                           Case{"elevenAvenues", 7, withAvenues(11), 10, false},
+                                           Case{"sevenAvenues", 3, chosen(7, 4), 6, false},
+                                           Case{"nineAvenues", 7, chosen(9, 4), 10, false},
+                                           Case{"thirteenAvenues", 13, chosen(13, 4), 6, false},
+                                           Case{"oneRing", 5, chosen(7, 1), 6, true},
+                                           Case{"manyRings", 11, chosen(6, 24), 4, false}),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

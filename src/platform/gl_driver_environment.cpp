@@ -20,6 +20,7 @@ namespace {
 constexpr unsigned ThreadsStartedBefore = 2;
 // Mesa 22.3 puts its files in this folder of the one it is given.
 const char* const MesaCacheFolder = "mesa_shader_cache";
+constexpr int FoldersMesaMakes = 2;
 
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -50,9 +51,12 @@ std::optional<std::string> xdgCacheHome() {
 }
 
 // The folder, or where it would be made: the nearest folder of its path
-// that exists must be one this process may write and enter.
+// that exists must be one this process may write and enter, and no farther
+// up than Mesa makes folders (one mkdir for the cache folder, one for
+// mesa_shader_cache in it; a folder missing above those is a line of
+// Mesa's own).
 bool mayBeWritten(std::string folder) {
-  for (;;) {
+  for (int missing = 0; missing <= FoldersMesaMakes; ++missing) {
     struct stat status;
     if (::stat(folder.c_str(), &status) == 0)
       return S_ISDIR(status.st_mode) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
@@ -60,6 +64,7 @@ bool mayBeWritten(std::string folder) {
     if (slash == std::string::npos || slash == 0) return false;
     folder.resize(slash);
   }
+  return false;
 }
 
 void placeShaderCache() {

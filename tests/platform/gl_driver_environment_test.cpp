@@ -205,6 +205,30 @@ TEST(ShaderCache, GoesWhereTheXdgRulesSayOrIsLeftOutSilently) {
   }
 }
 
+// Mesa makes the cache folder and its mesa_shader_cache, one mkdir each, and
+// no folder above them: one missing farther up leaves it without a cache,
+// and must leave it silent too. Run as whoever runs the tests.
+TEST(ShaderCache, AFolderMissingAboveTheCacheFolderIsLeftOutSilently) {
+  const struct {
+    const char* cacheHome;  // below the scratch folder
+    bool cached;
+  } cases[] = {{"new", true}, {"missing/new", false}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(std::string("XDG_CACHE_HOME=<a folder>/") + one.cacheHome);
+    const test_support::ScratchFolder folder{"cache-home"};
+    const fs::path cacheHome = folder.path() / one.cacheHome;
+    const ProcessRun run = test_support::runToEnd(
+        Command{SNAPSHOT_TOOL,
+                {"--seed", "1", "--size", "64x48", "--out", (folder.path() / "city.png").string()},
+                {{"SDL_VIDEODRIVER", std::nullopt},
+                 {"HOME", folder.path().string()},
+                 {"XDG_CACHE_HOME", cacheHome.string()}}},
+        RunLimit);
+    EXPECT_TRUE(drewThePicture(run, folder.path()));
+    EXPECT_EQ(cacheIn(cacheHome), one.cached);
+  }
+}
+
 TEST(ShaderCache, TheDemoWithAHomeItMayNotWriteSaysNothing) {
   std::string missing = cannotRunAsAnotherUser();
   const std::optional<uid_t> user = missing.empty() ? userWithAReadOnlyHome(missing) : std::nullopt;

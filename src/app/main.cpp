@@ -75,13 +75,16 @@ int main(int argc, char** argv) {
     Camera camera;
     // Read by the exit report (a test diagnostic) and the screenshot key.
     uint64_t framesDrawn = 0;
+    // A stop ends the run even where the GL never returns. Started before
+    // the window: the GL driver starts its threads with the window, and
+    // under a limit on the user's threads (ulimit -u) would take the last
+    // one this needs.
+    StopWatchdog watchdog(platform::closeSignalled);
     std::string failure;
+    // From here the stop signals are taken.
     std::unique_ptr<platform::Window> window =
         platform::createWindow(mainWindowRequest(options.fullscreen), failure);
     if (!window) return reportFailure(failure);
-    // From here the stop signals are taken; a stop ends the run even where
-    // the GL never returns.
-    StopWatchdog watchdog(platform::closeSignalled);
     const std::unique_ptr<Renderer> renderer = makeRenderer(options.renderer);
     failure = startRenderer(*window, *renderer);
     if (!failure.empty()) return reportFailure(failure);

@@ -14,10 +14,15 @@
 namespace platform {
 namespace {
 
-// Threads that start before the rasteriser's and are left to them: the
-// driver's shader-cache writer and the demo's stop watchdog. (The driver's
-// other threads do without where they cannot start.)
-constexpr unsigned ThreadsStartedBefore = 2;
+// Threads kept for what starts after the driver's first ones: its
+// shader-cache writer and one of the program's own (city-snapshot's video
+// encoder). The demo's stop watchdog runs already, and is counted; the
+// city's painters and the driver's other threads do without where they
+// cannot start.
+constexpr unsigned ThreadsKeptForLater = 2;
+// llvmpipe (Mesa 22.3) starts a thread of its compute pool beside each of
+// its rasteriser's, all as the GL starts: each rasteriser thread costs two.
+constexpr unsigned DriverThreadsPerRasteriserThread = 2;
 // Mesa 22.3 puts its files in this folder of the one it is given.
 const char* const MesaCacheFolder = "mesa_shader_cache";
 constexpr int FoldersMesaMakes = 2;
@@ -31,7 +36,8 @@ void limitRasteriserThreads() {
   if (isSet("LP_NUM_THREADS")) return;
   const std::optional<unsigned> left = sys::threadsLeftToStart();
   if (!left) return;
-  const unsigned threads = *left > ThreadsStartedBefore ? *left - ThreadsStartedBefore : 0;
+  const unsigned spare = *left > ThreadsKeptForLater ? *left - ThreadsKeptForLater : 0;
+  const unsigned threads = spare / DriverThreadsPerRasteriserThread;
   // Enough for one a core: the driver's own choice stands.
   if (threads >= std::thread::hardware_concurrency()) return;
   ::setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);

@@ -2,9 +2,10 @@
 // What the GL driver (Mesa) is told through its environment before it
 // starts, for what it does not find out well itself:
 // - Its rasteriser threads (llvmpipe's LP_NUM_THREADS, one a core by
-//   default) no more than this process may still start under the user's
-//   limit (`ulimit -u`): llvmpipe waits for ever for a thread it could not
-//   start. Down to none, where it draws on the calling thread.
+//   default), each with the compute-pool thread llvmpipe starts beside it,
+//   within what this process may still start under the user's limit
+//   (`ulimit -u`): llvmpipe waits for ever for a rasteriser thread it could
+//   not start. Down to none, where it draws on the calling thread.
 // - Its shader cache where the XDG rules put it ($XDG_CACHE_HOME, else
 //   $HOME/.cache, then mesa_shader_cache; Mesa takes the password file's
 //   home instead of $HOME), and none where that folder cannot be written:

@@ -11,8 +11,10 @@
 // real binary, the sky on screen.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "support/another_user.h"
 #include "support/demo_under_xvfb.h"
 #include "support/files.h"
 
@@ -128,25 +131,18 @@ TEST_F(DemoSessionEnd, ASighupIgnoredFromTheStartStaysIgnored) {
 // The GL never returns from a swap (a preloaded library stops the demo
 // there, then blocks it for ever): a stop signal still ends the run, by the
 // demo's own watchdog, with the code of a stop and one line saying why.
-TEST_F(DemoSessionEnd, AStopEndsTheRunEvenWhenTheGlNeverReturns) {
-  const char* const inherited = std::getenv("LD_PRELOAD");
-  const std::string preload =
-      std::string(NEVER_RETURNING_SWAP) + (inherited && *inherited ? std::string(":") + inherited : "");
-  // The swap that never returns comes once this file exists.
-  const std::string trigger = (scratch.path() / "stuck").string();
-  for (Phase phase : {Phase::Generation, Phase::Flight}) {
-    SCOPED_TRACE(std::string("stuck in the ") + nameOf(phase));
-    std::filesystem::remove(trigger);
-    if (phase == Phase::Generation) std::ofstream{trigger};
-    x.emplace();
-    DemoLaunch launch;
-    launch.workingDirectory = scratch.path().string();
-    launch.environment = {{"LD_PRELOAD", preload}, {"SAMPLE_NEVER_RETURNING_SWAP", trigger}};
-    x->start(launch);
-    if (phase == Phase::Flight) {
-      ASSERT_TRUE(x->waitForFlight());
-      std::ofstream{trigger};
-    }
+class NeverReturningSwap : public DemoSessionEnd {
+ protected:
+  // What the demo's environment needs for its swap that never returns.
+  std::vector<test_support::EnvironmentChange> environment() const {
+    const char* const inherited = std::getenv("LD_PRELOAD");
+    return {{"LD_PRELOAD",
+             std::string(NEVER_RETURNING_SWAP) + (inherited && *inherited ? std::string(":") + inherited : "")},
+            {"SAMPLE_NEVER_RETURNING_SWAP", trigger}};
+  }
+
+  // The demo started, stuck in the swap, ends by its watchdog at SIGTERM.
+  void endsByTheWatchdog() {
     ASSERT_TRUE(x->demo().waitUntilStopped(test_support::FlightLimit))
         << "the demo did not reach the swap that never returns within "
         << test_support::describe(test_support::FlightLimit) << "; " << x->said();
@@ -155,6 +151,46 @@ TEST_F(DemoSessionEnd, AStopEndsTheRunEvenWhenTheGlNeverReturns) {
     goOn();
     EXPECT_TRUE(endsWith(ExitClosed, "opengl-sample: the GL did not return within 5 s of the stop signal\n"));
   }
+
+  // The swap that never returns comes once this file exists.
+  const std::string trigger = (scratch.path() / "stuck").string();
+};
+
+TEST_F(NeverReturningSwap, AStopEndsTheRunEvenWhenTheGlNeverReturns) {
+  for (Phase phase : {Phase::Generation, Phase::Flight}) {
+    SCOPED_TRACE(std::string("stuck in the ") + nameOf(phase));
+    std::filesystem::remove(trigger);
+    if (phase == Phase::Generation) std::ofstream{trigger};
+    x.emplace();
+    DemoLaunch launch;
+    launch.workingDirectory = scratch.path().string();
+    launch.environment = environment();
+    x->start(launch);
+    if (phase == Phase::Flight) {
+      ASSERT_TRUE(x->waitForFlight());
+      std::ofstream{trigger};
+    }
+    endsByTheWatchdog();
+  }
+}
+
+// Under a limit on the user's threads (ulimit -u) the GL driver takes all
+// it may as it starts, with the window: the watchdog's thread, started
+// before, is still there. Two: the demo's own thread and the watchdog's.
+TEST_F(NeverReturningSwap, UnderALimitOfTheUsersThreadsTooAStopEndsTheRun) {
+  const std::string missing = test_support::cannotRunAsAnotherUser();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const uid_t user = test_support::freshUser();
+  // Where the user looks for the trigger.
+  ASSERT_EQ(::chown(scratch.path().c_str(), user, user), 0) << std::strerror(errno);
+  std::ofstream{trigger};
+  std::vector<test_support::EnvironmentChange> changes = environment();
+  changes.push_back({"HOME", scratch.path().string()});
+  DemoLaunch launch = test_support::demoAs(user, {"--nproc=2"}, changes);
+  launch.workingDirectory = scratch.path().string();
+  x.emplace();
+  x->start(launch);
+  endsByTheWatchdog();
 }
 
 TEST_F(DemoSessionEnd, TheXServerGoingAwayEndsTheRunWithCodeTwoAndOneLine) {

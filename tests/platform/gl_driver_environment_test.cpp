@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "support/another_user.h"
 #include "support/demo_under_xvfb.h"
 #include "support/files.h"
 #include "support/png_reader.h"
@@ -35,47 +36,14 @@ using test_support::Command;
 using test_support::EnvironmentChange;
 using test_support::ProcessRun;
 
-const char* const Setpriv = "/usr/bin/setpriv";
-const char* const Prlimit = "/usr/bin/prlimit";
 // A watchdog against the hang this is about, not a measurement: a picture
 // of 64 x 48 takes seconds, on one thread too.
 constexpr std::chrono::minutes RunLimit{3};
 
-// A user id no process has: the limit counts every thread of the user, so
-// that of a user who runs anything else would vary. One per test process.
-uid_t freshUser() { return static_cast<uid_t>(3000000 + ::getpid() % 1000000); }
-
-// The command that runs `program` as `user` (no groups), whatever the
-// caller's own limits and groups.
-std::vector<std::string> asUser(uid_t user) {
-  const std::string id = std::to_string(user);
-  return {"--reuid=" + id, "--regid=" + id, "--clear-groups"};
-}
-
-Command commandAs(uid_t user, const std::string& program, std::vector<std::string> arguments,
-                  std::vector<EnvironmentChange> environment) {
-  std::vector<std::string> words = asUser(user);
-  words.push_back(program);
-  words.insert(words.end(), arguments.begin(), arguments.end());
-#if defined(__SANITIZE_ADDRESS__)
-  // LeakSanitizer stops the world at exit with a thread of its own, which a
-  // limit of threads refuses: its check is left out for these runs.
-  const char* options = std::getenv("ASAN_OPTIONS");
-  environment.push_back({"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"});
-#endif
-  return Command{Setpriv, words, environment};
-}
-
-// Why the programs cannot be run as another user here; empty when they can.
-std::string cannotRunAsAnotherUser() {
-  if (::geteuid() != 0) return "needs root, to run the programs as another user";
-  if (::access(Setpriv, X_OK) != 0 || ::access(Prlimit, X_OK) != 0)
-    return "setpriv and prlimit are not installed (Debian: util-linux)";
-  const ProcessRun probe = test_support::runToEnd(
-      commandAs(freshUser(), "/bin/sh", {"-c", "test -x \"$0\"", test_support::demoBinary()}, {}));
-  if (!probe.exited || probe.exitCode != 0) return "the build folder cannot be entered by another user";
-  return {};
-}
+using test_support::cannotRunAsAnotherUser;
+using test_support::commandAs;
+using test_support::demoAs;
+using test_support::freshUser;
 
 // A folder the user may write: the picture and $HOME go there.
 struct UsersFolder {
@@ -87,12 +55,16 @@ struct UsersFolder {
   test_support::ScratchFolder scratch{"driver-environment"};
 };
 
+// city-snapshot as `user`, writing city.png in `folder` unless `output`
+// says what instead.
 ProcessRun snapshotAs(uid_t user, const fs::path& folder, std::vector<EnvironmentChange> environment,
-                      std::vector<test_support::ResourceLimit> limits = {}) {
+                      std::vector<test_support::ResourceLimit> limits = {},
+                      std::vector<std::string> output = {}) {
   environment.push_back({"SDL_VIDEODRIVER", std::nullopt});
-  Command command = commandAs(user, SNAPSHOT_TOOL,
-                              {"--seed", "1", "--size", "64x48", "--out", (folder / "city.png").string()},
-                              environment);
+  if (output.empty()) output = {"--out", (folder / "city.png").string()};
+  std::vector<std::string> arguments = {"--seed", "1", "--size", "64x48"};
+  arguments.insert(arguments.end(), output.begin(), output.end());
+  Command command = commandAs(user, SNAPSHOT_TOOL, arguments, environment);
   command.limits = limits;
   return test_support::runToEnd(command, RunLimit);
 }
@@ -120,18 +92,22 @@ TEST(ThreadLimit, TheSnapshotToolDrawsUnderEveryLimitOfTheUsersThreads) {
   }
 }
 
-// The demo as `user`, under the Xvfb (whose local connections anyone may
-// make), through prlimit to set the limit first.
-test_support::DemoLaunch demoAs(uid_t user, std::vector<std::string> prlimitArguments,
-                                std::vector<EnvironmentChange> environment) {
-  test_support::DemoLaunch launch;
-  launch.binary = Prlimit;
-  launch.arguments = std::move(prlimitArguments);
-  const Command command = commandAs(user, test_support::demoBinary(), {"--seed", "4"}, environment);
-  launch.arguments.push_back(command.program);
-  launch.arguments.insert(launch.arguments.end(), command.arguments.begin(), command.arguments.end());
-  launch.environment = command.environment;
-  return launch;
+// llvmpipe starts a thread of its compute pool beside each rasteriser
+// thread, both as the GL starts: the rasteriser's share of what the limit
+// leaves is half, so that the video's encoder thread, started after the GL,
+// still finds one.
+TEST(ThreadLimit, TheSnapshotToolRecordsAVideoUnderALimitOfTheUsersThreads) {
+  const std::string missing = cannotRunAsAnotherUser();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const uid_t user = freshUser();
+  const UsersFolder folder(user);
+  const fs::path video = folder.path() / "city.webm";
+  const ProcessRun run = snapshotAs(user, folder.path(), {{"HOME", folder.path().string()}},
+                                    {{RLIMIT_NPROC, 5}}, {"--video", video.string(), "--seconds", "0.1"});
+  ASSERT_TRUE(run.exited && run.exitCode == 0 && run.err.empty())
+      << "ended with " << run << ", saying \"" << run.err << "\"";
+  // A WebM file starts with the EBML magic.
+  EXPECT_EQ(test_support::fileContents(video).substr(0, 4), "\x1a\x45\xdf\xa3");
 }
 
 TEST(ThreadLimit, TheDemoFliesUnderALimitOfTheUsersThreads) {

@@ -281,8 +281,11 @@ void OutputFile::createTemporary() {
 
 // The name itself, made and removed at once where the filesystem may not
 // take it: an empty file without permissions shows under it for that moment.
+// A stop signal waits until it has gone again, since the stop removes only
+// the temporary file.
 void OutputFile::checkTheNameIsTaken() {
   if (takesEveryName(folder)) return;
+  DeferredStop section;
   const int probe = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
   if (probe < 0) {
     // Made meanwhile by someone else: a name the filesystem takes.

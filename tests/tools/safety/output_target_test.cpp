@@ -9,6 +9,8 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -134,6 +136,26 @@ TEST_P(Targets, ANameTheFilesystemDoesNotTakeIsRefusedBeforeAnyWork) {
   EXPECT_EQ(written.exitCode, 0) << written.err;
   EXPECT_EQ(test_support::namesIn(exfat.path()),
             std::vector<std::string>{fs::path(taken).filename().string()});
+}
+
+// Where the filesystem may not take the name, it is tried by making it and
+// removing it at once: a stop signal in between (a preloaded library sends
+// SIGTERM as the name is removed) ends the tool as any stop does, the name
+// gone too.
+TEST_P(Targets, AStopAsTheNameIsTriedLeavesNothing) {
+  const Tool& tool = GetParam();
+  const test_support::ExfatDisk exfat(folder / "disk");
+  if (!exfat.unavailable().empty()) GTEST_SKIP() << exfat.unavailable();
+  const std::string name = std::string("city") + tool.extension;
+  Command command = toolCommand(tool, with(tool.quick, {tool.output, (exfat.path() / name).string()}));
+  const char* const inherited = std::getenv("LD_PRELOAD");
+  command.environment.push_back(
+      {"LD_PRELOAD", std::string(STOP_BEFORE_UNLINK) + (inherited && *inherited ? std::string(":") + inherited : "")});
+  command.environment.push_back({"SAMPLE_STOP_BEFORE_UNLINK", name});
+  const ToolRun result = test_support::runToEnd(command);
+  EXPECT_TRUE(result.exited && result.exitCode == 128 + SIGTERM) << "ended with " << result;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(test_support::namesIn(exfat.path()), std::vector<std::string>{});
 }
 
 TEST_P(Targets, AFileTooLargeForTheLimitIsOneLineCodeOneAndTheOldFileStays) {

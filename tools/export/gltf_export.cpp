@@ -117,10 +117,16 @@ bool triangleFrame(const Float3 (&corners)[4], const Point2 (&uv)[4], const uint
 }
 
 // glTF reads a normal texture's +X along the tangent and its +Y along
-// cross(n, t) * w: on the triangle they must run with u and against v.
-bool suits(const CityTangent& tangent, Vector n, const TextureFrame& frame) {
-  const Vector t = toVector(tangent.t);
-  return dot(t, frame.alongU) > 0 && dot(tangent.w * crossProduct(n, t), frame.alongV) < 0;
+// cross(n, t) * w: on a triangle they must run with u and against v. A
+// face's one tangent serves a triangle whose own tangent it is within this
+// of, with the same sign: the walls (rectangles) and the caps of lots close
+// to a parallelogram. On any other face the relief would show turned.
+constexpr double Pi = 3.14159265358979323846;
+constexpr double MaxSharedTangentTurnDegrees = 0.5;
+const double MinSharedTangentCosine = std::cos(MaxSharedTangentTurnDegrees * Pi / 180.0);
+
+bool serves(const CityTangent& shared, const CityTangent& own) {
+  return shared.w == own.w && dot(toVector(shared.t), toVector(own.t)) >= MinSharedTangentCosine;
 }
 
 Tangent inGltfAxes(const CityTangent& tangent) {
@@ -129,7 +135,7 @@ Tangent inGltfAxes(const CityTangent& tangent) {
 }
 
 // A corner of a face given a vertex of its own for its second triangle,
-// whose frame the face's tangent does not suit: added after every face.
+// whose tangent the face's does not serve: added after every face.
 struct SplitCorner {
   uint16_t vertex;
   Tangent tangent;
@@ -137,7 +143,7 @@ struct SplitCorner {
 };
 
 // The face's four corners as drawn and its triangles, less those of no
-// area. One tangent per corner where one suits every triangle; otherwise
+// area. One tangent per corner where one serves every triangle; otherwise
 // each triangle its own, and the corners the two share (1 and 3) split.
 void addFace(FaceBatch& batch, std::vector<SplitCorner>& splits, const Float3 (&corners)[4],
              const Point2 (&uv)[4], Float3 normal) {
@@ -159,16 +165,16 @@ void addFace(FaceBatch& batch, std::vector<SplitCorner>& splits, const Float3 (&
   }
   const CityTangent shared = tangentOf(faceFrame(corners, uv), n);
   CityTangent own[2] = {shared, shared};
-  bool sharedSuits = true;
+  bool sharedServes = true;
   for (int half : kept) {
     TextureFrame frame;
     if (!triangleFrame(corners, uv, QuadTriangles[half], frame)) continue;
     own[half] = tangentOf(frame, n);
-    sharedSuits = sharedSuits && suits(shared, n, frame);
+    sharedServes = sharedServes && serves(shared, own[half]);
   }
   // Corner 0 belongs to the first triangle only, corner 2 to the second.
   CityTangent cornerTangent[4] = {shared, shared, shared, shared};
-  if (!sharedSuits) {
+  if (!sharedServes) {
     const int only = kept.size() == 1 ? kept[0] : -1;
     for (int j = 0; j < 4; ++j) cornerTangent[j] = own[only >= 0 ? only : j == 2 ? 1 : 0];
   }
@@ -178,7 +184,7 @@ void addFace(FaceBatch& batch, std::vector<SplitCorner>& splits, const Float3 (&
     batch.tangents.push_back(inGltfAxes(cornerTangent[j]));
     batch.texCoords.push_back(uv[j]);
   }
-  const bool splitCorners = !sharedSuits && kept.size() == 2;
+  const bool splitCorners = !sharedServes && kept.size() == 2;
   for (int half : kept) {
     const uint16_t(&triangle)[3] = QuadTriangles[half];
     const bool turnsWith = withNormal[half];

@@ -337,8 +337,9 @@ TEST_P(ExportedModel, EveryFaceOfAConvexBoxPointsOutOfIt) {
 
 // glTF reads a normal texture's +X along the TANGENT and its +Y along
 // cross(normal, tangent) * w, and +Y is up the image, towards v = 0: every
-// tangent a unit vector in the face's plane, suiting each triangle it is a
-// corner of (tangent_test.cpp holds the same over several cities).
+// tangent a unit vector in the face's plane, within half a degree of the u
+// direction of each triangle it is a corner of (tangent_test.cpp holds the
+// same over several cities).
 TEST_P(ExportedModel, TangentsRunAlongUAndBitangentsUpTheImage) {
   size_t unsuited = 0;
   std::string first;

@@ -70,15 +70,32 @@ inline void surfaceDerivatives(Vec pa, Vec pb, Vec pc, Point2 ta, Point2 tb, Poi
   dPdv = (1.0 / det) * (du1 * e2 - du2 * e1);
 }
 
+inline double length(Vec a) { return std::sqrt(dot(a, a)); }
+
+// The angle between two directions, in degrees.
+inline double degreesBetween(Vec a, Vec b) {
+  const double cosine = dot(a, b) / (length(a) * length(b));
+  return std::acos(cosine > 1 ? 1 : cosine < -1 ? -1 : cosine) * 180.0 / 3.14159265358979323846;
+}
+
+// How far a TANGENT may turn from its triangle's own u direction, as
+// docs/export-format.md states it.
+constexpr double MaxTangentTurnDegrees = 0.5;
+
 // The corners (vertex indices, one per triangle corner) whose TANGENT does
-// not suit their triangle as glTF reads a normal texture: xyz along
-// increasing u on the triangle, cross(normal, xyz) * w towards decreasing v.
-// A triangle that shows no area of the texture has no frame and is passed.
+// not suit their triangle as glTF reads a normal texture: xyz within
+// MaxTangentTurnDegrees of increasing u on the triangle (dP/du made
+// perpendicular to the normal), and cross(normal, xyz) * w towards
+// decreasing v, off -dP/dv by no more than the triangle's own shear (how
+// far its u and v directions are from a right angle) and that turn. A
+// triangle that shows no area of the texture has no frame and is passed.
+// `worstTurn` keeps the largest turn of a tangent from its u direction.
 inline std::vector<uint16_t> unsuitedCorners(const std::vector<Float3>& positions,
                                              const std::vector<Float3>& normals,
                                              const std::vector<exporter::Tangent>& tangents,
                                              const std::vector<Point2>& texCoords,
-                                             const std::vector<uint16_t>& indices) {
+                                             const std::vector<uint16_t>& indices,
+                                             double* worstTurn = nullptr) {
   std::vector<uint16_t> unsuited;
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     const uint16_t* corner = &indices[i];
@@ -89,9 +106,17 @@ inline std::vector<uint16_t> unsuitedCorners(const std::vector<Float3>& position
                        ta, tb, tc, dPdu, dPdv);
     for (int k = 0; k < 3; ++k) {
       const exporter::Tangent& t = tangents[corner[k]];
+      const Vec normal = vec(normals[corner[k]]);
       const Vec tangent{t.x, t.y, t.z};
-      const Vec bitangent = t.w * crossOf(vec(normals[corner[k]]), tangent);
-      if (dot(tangent, dPdu) <= 0 || dot(bitangent, dPdv) >= 0) unsuited.push_back(corner[k]);
+      const Vec bitangent = t.w * crossOf(normal, tangent);
+      const Vec alongU = dPdu - dot(dPdu, normal) * normal;
+      const Vec againstV = -1.0 * (dPdv - dot(dPdv, normal) * normal);
+      const double turn = degreesBetween(tangent, alongU);
+      const double shear = std::fabs(degreesBetween(alongU, againstV) - 90.0);
+      if (worstTurn != nullptr && turn > *worstTurn) *worstTurn = turn;
+      if (turn > MaxTangentTurnDegrees || degreesBetween(bitangent, againstV) > shear + MaxTangentTurnDegrees) {
+        unsuited.push_back(corner[k]);
+      }
     }
   }
   return unsuited;

@@ -7,12 +7,16 @@
 // fixed-function one, the texture matrix of unit 1 included.
 //
 // The layer is the uniform firstLayer (its group of buildings' first) plus
-// what three small whole numbers at every vertex say: the building in its
-// group, in base 4, in texture coordinate set 3's s (units) and t (fours),
-// and 0 for the caps or 1 for the sides in set 0's r. The GL interpolates
-// them, perspective-correct and not exactly: far from the framebuffer's
-// origin a layer number above a thousand was found off by half at an edge,
-// while numbers up to 3 came out within 0.002 of themselves.
+// what five bits at every vertex say: the building in its group in texture
+// coordinate set 3 (s the lowest bit, q the highest), and 0 for the caps or
+// 1 for the sides in set 0's r. The GL interpolates every vertex value,
+// perspective-correct and not exactly: it multiplies each by its vertex's
+// 1 / w and works out a plane from the framebuffer's origin, so the
+// rounding grows with the number and with the triangle's slope. Over the
+// match test's views a layer number up to 2,047 came out up to 0.46 off
+// (and at a few pixels past 0.5: the neighbouring layer's texel), a 3 up
+// to 0.003 off, a 1 within 6e-8: times 1 every product is exact, and what
+// is left is the rounding of (1 / w) times w.
 extern const char retainedProgramText[];
-// Buildings a group's layers hold, so that each digit stays below 4.
+// Buildings a group's layers hold: four bits tell one.
 constexpr int BuildingsPerLayerGroup = 16;

@@ -23,19 +23,20 @@ constexpr size_t SideVertices = 16;
 constexpr size_t BuildingVertices = CapVertices + SideVertices;
 constexpr size_t QuadsPerBuilding = BuildingVertices / 4;
 constexpr size_t IndicesPerBuilding = QuadsPerBuilding * 6;
-static_assert(BuildingsPerLayerGroup == 16, "two base-4 digits tell a building in its group");
+constexpr int BuildingBits = 4;
+static_assert(BuildingsPerLayerGroup == 1 << BuildingBits, "set 3's four bits tell a building in its group");
 
 // Units 0 and 1 read the same coordinates, as the immediate draw gives
 // them, and 0 or 1 for a cap or a side third (the t-flip of unit 1 leaves
-// it as it is); set 3 gives the building in its group, in base 4.
+// it as it is); set 3 gives the building in its group, bit by bit.
 struct Vertex {
   Float3 position;
   Float3 normal;
   Point2 texCoord;
   float side;
-  Point2 building;
+  float building[BuildingBits];
 };
-static_assert(sizeof(Vertex) == 11 * sizeof(float));
+static_assert(sizeof(Vertex) == 13 * sizeof(float));
 
 constexpr GLenum BuildingUnit = GL_TEXTURE3_ARB;
 
@@ -124,12 +125,19 @@ GLint firstLayerOfGroup(size_t group) { return static_cast<GLint>(2 * BuildingsP
 
 // `inGroup`: the building's place in its group of layers.
 void appendBuildingVertices(const Building& b, size_t inGroup, std::vector<Vertex>& vertices) {
-  const Point2 building = {static_cast<float>(inGroup % 4), static_cast<float>(inGroup / 4)};
-  for (int j = 0; j < 4; ++j) vertices.push_back({b.bottom[j], b.downNormal, CapTexCoord[j], 0.0f, building});
-  for (int j = 0; j < 4; ++j) vertices.push_back({b.top[j], b.upNormal, CapTexCoord[j], 0.0f, building});
+  Vertex vertex{};
+  for (int bit = 0; bit < BuildingBits; ++bit) vertex.building[bit] = static_cast<float>((inGroup >> bit) & 1);
+  const auto append = [&](const Float3& position, const Float3& normal, const Point2& texCoord, float side) {
+    vertex.position = position;
+    vertex.normal = normal;
+    vertex.texCoord = texCoord;
+    vertex.side = side;
+    vertices.push_back(vertex);
+  };
+  for (int j = 0; j < 4; ++j) append(b.bottom[j], b.downNormal, CapTexCoord[j], 0.0f);
+  for (int j = 0; j < 4; ++j) append(b.top[j], b.upNormal, CapTexCoord[j], 0.0f);
   for (int k = 0; k < 4; ++k)
-    for (int j = 0; j < 4; ++j)
-      vertices.push_back({b.sideVertex(k, j), b.sideNormal[k], b.sideTexCoord[k][j], 1.0f, building});
+    for (int j = 0; j < 4; ++j) append(b.sideVertex(k, j), b.sideNormal[k], b.sideTexCoord[k][j], 1.0f);
 }
 
 void pointAttributes(const RetainedEntryPoints& gl2) {
@@ -144,7 +152,7 @@ void pointAttributes(const RetainedEntryPoints& gl2) {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   }
   gl2.glClientActiveTextureARB(BuildingUnit);
-  glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Vertex, building)));
+  glTexCoordPointer(BuildingBits, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(Vertex, building)));
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 

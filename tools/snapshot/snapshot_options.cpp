@@ -90,11 +90,7 @@ void applySeconds(SnapshotOptions& options, const cli::Option& option) {
 }
 
 void applyFps(SnapshotOptions& options, const cli::Option& option) {
-  options.fps = cli::parseUnsigned(option.name, option.value);
-  if (options.fps < 1 || options.fps > video::MaxFramesPerSecond) {
-    throw UsageError(option.name + ": " + cli::quoted(option.value) + " is not from 1 to " +
-                     std::to_string(video::MaxFramesPerSecond));
-  }
+  options.fps = cli::parseWholeNumber(option.name, option.value, 1, video::MaxFramesPerSecond);
 }
 
 // --offset, --angles and --angles-before.

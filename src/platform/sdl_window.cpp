@@ -323,6 +323,7 @@ bool SdlWindow::stopRequested() {
 
 void SdlWindow::destroy() {
   if (isDestroyed) return;
+  noteWindowEnding();
   SDL_HideWindow(window);
   isDestroyed = true;
 }
@@ -343,6 +344,7 @@ DrawableSize SdlWindow::drawableSize() {
 
 void SdlWindow::release() {
   if (!window) return;
+  noteWindowEnding();
   if (glContext) {
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(glContext);

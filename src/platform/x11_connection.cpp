@@ -21,6 +21,9 @@ namespace {
 
 DisplayFailureHandler failureHandler = nullptr;
 
+// Set once the window is being closed (noteWindowEnding).
+bool windowEnding = false;
+
 // The crash path may not allocate: its line is put together beforehand.
 char lostLine[256] = "the X connection was lost";
 
@@ -84,11 +87,18 @@ bool askedAboutAWindowThatWent(const XErrorEvent& error) {
   return false;
 }
 
+// Once the window is being closed, what is still sent about it may find it
+// gone (another client destroyed it as it closed): nothing drawn depends on
+// it any more, and the close ends the run as it would have.
+bool refusedAsTheWindowEnds(const XErrorEvent& error) {
+  return windowEnding && (error.error_code == BadWindow || error.error_code == BadDrawable);
+}
+
 // Xlib's own handler would print several lines and exit with 1, the code of
 // a closed window. The requests whose refusal SDL expects are sent under a
 // handler of SDL's, which takes their errors before this one.
 int handleRefusedRequest(Display* display, XErrorEvent* error) {
-  if (askedAboutAWindowThatWent(*error)) return 0;
+  if (askedAboutAWindowThatWent(*error) || refusedAsTheWindowEnds(*error)) return 0;
   char text[128] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
   char what[320];
@@ -149,5 +159,7 @@ void reportX11Failures(DisplayFailureHandler failure) {
   XSetErrorHandler(handleRefusedRequest);
   takeCrashSignals();
 }
+
+void noteWindowEnding() { windowEnding = true; }
 
 }  // namespace platform

@@ -10,6 +10,12 @@ namespace platform {
 // in one line. So is a crash that the connection's loss brought about
 // (the GL driver reads replies that never came, at any moment of the
 // start-up): with the connection still there, a crash stays a crash.
+// A request refused because the window it names is gone is no failure
+// where it only asked about the window (a window manager's frame that went
+// meanwhile), nor, for any request, from noteWindowEnding on.
 void reportX11Failures(DisplayFailureHandler failure);
+
+// The window is being closed.
+void noteWindowEnding();
 
 }  // namespace platform

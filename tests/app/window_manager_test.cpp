@@ -3,8 +3,11 @@
 // none: frame and client area together are 800 x 600 (the frame read with
 // xprop from _NET_FRAME_EXTENTS, the client with xwininfo), and closing the
 // window, through the manager where there is one (wmctrl -c), ends the run
-// with exit code 1.
+// with exit code 1. Openbox's frame going between two requests of the demo
+// that name it is no fault of the demo's.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -107,41 +110,59 @@ void claimFrameReports(const std::string& displayName) {
   XCloseDisplay(display);
 }
 
+// Openbox on a display, with a home of its own: it keeps its session and
+// cache there, and other tests may run openboxes at the same time.
+class Openbox {
+ public:
+  explicit Openbox(const std::string& displayName)
+      : displayName(displayName),
+        process(Command{"/usr/bin/openbox",
+                        {},
+                        {{"DISPLAY", displayName},
+                         {"HOME", home.path().string()},
+                         {"XDG_CONFIG_HOME", home.path().string() + "/.config"},
+                         {"XDG_CACHE_HOME", home.path().string() + "/.cache"},
+                         {"XDG_DATA_HOME", home.path().string() + "/.local/share"},
+                         {"SESSION_MANAGER", std::nullopt}}}) {}
+
+  // It frames windows now.
+  ::testing::AssertionResult framing() {
+    if (framesWindows(displayName, ManagerLimit) && process.running())
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "openbox framed no window within " << test_support::describe(ManagerLimit) << " ("
+           << said() << ")";
+  }
+
+  // "running: what it wrote on standard error", for a failure message.
+  std::string said() {
+    return std::string(process.running() ? "running" : "gone") + ": " + process.standardError();
+  }
+
+  Process& program() { return process; }
+
+ private:
+  std::string displayName;
+  test_support::ScratchFolder home{"openbox-home-"};
+  Process process;
+};
+
 class WindowUnderManager : public ::testing::TestWithParam<Manager> {
  protected:
   void SetUp() override {
-    if (GetParam() == Manager::Openbox) ASSERT_TRUE(startOpenbox());
+    if (GetParam() == Manager::Openbox) {
+      manager.emplace(x.display());
+      ASSERT_TRUE(manager->framing());
+    }
     if (GetParam() == Manager::SilentClaim) claimFrameReports(x.display());
     test_support::DemoLaunch launch;
     launch.exitReport = true;
     x.start(launch);
     ASSERT_TRUE(x.waitForWindow())
-        << (manager ? std::string("; openbox ") + (manager->running() ? "running" : "gone") +
-                          ": " + manager->standardError()
-                    : std::string());
+        << (manager ? "; openbox " + manager->said() : std::string());
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", driver.windowId());
     window = id;
-  }
-
-  ::testing::AssertionResult startOpenbox() {
-    // A home of its own: openbox keeps its session and cache there, and
-    // other tests may run openboxes at the same time.
-    const std::string home = managerHome.path().string();
-    manager.emplace(Command{"/usr/bin/openbox",
-                            {},
-                            {{"DISPLAY", x.display()},
-                             {"HOME", home},
-                             {"XDG_CONFIG_HOME", home + "/.config"},
-                             {"XDG_CACHE_HOME", home + "/.cache"},
-                             {"XDG_DATA_HOME", home + "/.local/share"},
-                             {"SESSION_MANAGER", std::nullopt}}});
-    if (framesWindows(x.display(), ManagerLimit) && manager->running())
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "openbox framed no window within " << test_support::describe(ManagerLimit)
-           << " (" << (manager->running() ? "running" : "gone")
-           << "): " << manager->standardError();
   }
 
   // Client size from xwininfo, frame from xprop (none: no frame).
@@ -187,8 +208,7 @@ class WindowUnderManager : public ::testing::TestWithParam<Manager> {
 
   test_support::DemoUnderXvfb x;
   test_support::XDriver& driver = x.driver();
-  test_support::ScratchFolder managerHome{"openbox-home-"};
-  std::optional<Process> manager;
+  std::optional<Openbox> manager;
   std::string window;
 };
 
@@ -227,5 +247,73 @@ INSTANTIATE_TEST_SUITE_P(Managers, WindowUnderManager,
                            }
                            return "";
                          });
+
+// The window's parent and whether the root has `child` and not `gone` among
+// its children, as the server has them now.
+Window parentOf(Display* display, Window window) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent;
+}
+
+bool onTheRootWithout(Display* display, Window child, Window gone) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return false;
+  bool hasChild = false, hasGone = false;
+  for (unsigned int i = 0; i < count; ++i) {
+    hasChild = hasChild || children[i] == child;
+    hasGone = hasGone || children[i] == gone;
+  }
+  if (children) XFree(children);
+  return hasChild && !hasGone;
+}
+
+// The demo stopped right after X told it which window is its window's
+// parent, openbox's frame, so that its next request names the frame; openbox
+// ended meanwhile, its frame gone and the window back on the root (as when
+// openbox lets a closed window go). That request's refusal is a race between
+// clients, no fault of the demo's: it flies on, and a close ends it with
+// code 1 and nothing on standard error but the exit report.
+TEST(ManagerEnding, AFrameGoneBetweenTwoRequestsNamingItIsNoFault) {
+  test_support::DemoUnderXvfb x;
+  Openbox openbox(x.display());
+  ASSERT_TRUE(openbox.framing());
+  test_support::DemoLaunch launch;
+  launch.exitReport = true;
+  launch.environment = {{"LD_PRELOAD", test_support::preloadAhead(X_CALL_STOP)},
+                        {"SAMPLE_X_STOP_AT", "framed-parent"}};
+  x.start(launch);
+  ASSERT_TRUE(x.demo().waitUntilStopped(test_support::FlightLimit))
+      << "the demo never learnt that its window is in a frame; " << x.said();
+  ASSERT_TRUE(x.waitForWindow());
+
+  Display* display = XOpenDisplay(x.display().c_str());
+  ASSERT_NE(display, nullptr);
+  const Window window = x.driver().windowId();
+  const Window frame = parentOf(display, window);
+  openbox.program().sendSignal(SIGTERM);
+  const test_support::ProcessEnd end = openbox.program().waitForEnd(ManagerLimit);
+  EXPECT_TRUE(end.exited) << end;
+  const bool left = test_support::pollUntil(
+      [&] { return onTheRootWithout(display, window, frame); }, ManagerLimit);
+  XCloseDisplay(display);
+  ASSERT_TRUE(left) << "the frame 0x" << std::hex << frame << " did not go within "
+                    << test_support::describe(ManagerLimit);
+
+  x.demo().sendSignal(SIGCONT);
+  ASSERT_TRUE(x.waitForFlight());
+  x.driver().requestClose();
+  x.driver().sync();
+  ASSERT_TRUE(x.endsWith(ExitClosed));
+  const auto lines = test_support::linesOf(x.demo().standardError());
+  ASSERT_EQ(lines.size(), 1u) << x.demo().standardError();
+  EXPECT_TRUE(test_support::parseExitReport(lines[0]).found) << lines[0];
+}
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The real demo against an X server that fails it: the server going away at
-// each step of the start-up, and an address-space limit that makes the GL
-// driver fail. Each ends in one line and exit code 2 (or, inside Mesa, a
-// crash the man page lists), never in Xlib's own lines, never with the code
-// of a closed window, and "the X connection ... was lost" only when it was.
+// each step of the start-up, an address-space limit that makes the GL
+// driver fail, and its window destroyed by another client in the flight.
+// Each ends in one line and exit code 2 (or, inside Mesa, a crash the man
+// page lists), never in Xlib's own lines, never with the code of a closed
+// window, and "the X connection ... was lost" only when it was. A question
+// about a window that has gone ends nothing, and the window destroyed as the
+// demo closes it ends the run as the close does.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,9 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/xvfb_server.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with what comes before.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -103,13 +108,11 @@ TEST(XServerGone, AtEveryStepOfTheStartUpTheDemoSaysSoInOneLineWithCodeTwo) {
 TEST(XServerRefusal, AQuestionAboutAWindowThatHasGoneIsHarmless) {
   test_support::ScratchFolder scratch{"vanished-window"};
   const std::string mark = (scratch.path() / "vanished").string();
-  const char* const inherited = std::getenv("LD_PRELOAD");
-  const std::string preload =
-      std::string(VANISHED_WINDOW) + (inherited && *inherited ? std::string(":") + inherited : "");
   test_support::DemoUnderXvfb x;
   test_support::DemoLaunch launch;
   launch.arguments = {"--seed", "3"};
-  launch.environment = {{"LD_PRELOAD", preload}, {"SAMPLE_VANISHED_WINDOW_MARK", mark}};
+  launch.environment = {{"LD_PRELOAD", test_support::preloadAhead(VANISHED_WINDOW)},
+                        {"SAMPLE_VANISHED_WINDOW_MARK", mark}};
   x.start(launch);
   ASSERT_TRUE(x.waitForFlight());
   // A resize is a ConfigureNotify, after which SDL asks where the window is.
@@ -187,6 +190,60 @@ TEST(AddressSpaceLimit, TheConnectionIsNeverSaidLostWhileTheServerIsThere) {
     if (end.exited && end.exitCode == ExitClosed) {
       EXPECT_TRUE(seedPrinted(demo.standardOutput())) << err;
     }
+  }
+}
+
+// Another client destroys the demo's window, as xkill would end a client.
+void destroyWindow(const std::string& displayName, unsigned long window) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  ASSERT_NE(display, nullptr) << "cannot open display " << displayName;
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+// In the flight the window is the demo's to draw in: its going is a failure.
+// Once the demo has begun to close it (stopped right after withdrawing it),
+// what it still sends about its window is refused, and that is no failure:
+// the run ends as the close does.
+TEST(WindowDestroyedByAnotherClient, InTheFlightEndsWithCodeTwoAsItClosesWithCodeOne) {
+  struct Case {
+    const char* when;
+    bool closing;
+    int exitCode;
+    const char* errorStart;  // of the one line on standard error; null: nothing
+  };
+  const Case cases[] = {
+      {"in the flight", false, ExitFailed, "opengl-sample: the X server refused a request ("},
+      {"as the demo closes it", true, ExitClosed, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    test_support::DemoUnderXvfb x;
+    test_support::DemoLaunch launch;
+    launch.arguments = {"--seed", "3"};
+    if (c.closing)
+      launch.environment = {{"LD_PRELOAD", test_support::preloadAhead(X_CALL_STOP)},
+                            {"SAMPLE_X_STOP_AT", "withdrawn"}};
+    x.start(launch);
+    ASSERT_TRUE(x.waitForFlight());
+    if (c.closing) {
+      x.driver().requestClose();
+      x.driver().sync();
+      ASSERT_TRUE(x.demo().waitUntilStopped(EndLimit))
+          << "the demo did not withdraw its window; " << x.said();
+    }
+    destroyWindow(x.display(), x.driver().windowId());
+    if (c.closing) x.demo().sendSignal(SIGCONT);
+    ASSERT_TRUE(x.endsWith(c.exitCode));
+    const std::string err = x.demo().standardError();
+    if (!c.errorStart) {
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    const std::vector<std::string> lines = test_support::linesOf(err);
+    ASSERT_EQ(lines.size(), 1u) << err;
+    EXPECT_EQ(lines[0].rfind(c.errorStart, 0), 0u) << err;
   }
 }
 

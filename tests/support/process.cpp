@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -171,6 +172,11 @@ const char* withoutTmpfileLauncher() { return SAMPLE_WITHOUT_TMPFILE; }
 std::vector<EnvironmentChange> withoutDisplay(std::vector<EnvironmentChange> more) {
   more.insert(more.begin(), {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
   return more;
+}
+
+std::string preloadAhead(const std::string& library) {
+  const char* const inherited = std::getenv("LD_PRELOAD");
+  return inherited && *inherited ? library + ":" + inherited : library;
 }
 
 std::string describe(const ProcessEnd& end) {

@@ -43,6 +43,10 @@ using EnvironmentChange = std::pair<std::string, std::optional<std::string>>;
 // `more`.
 std::vector<EnvironmentChange> withoutDisplay(std::vector<EnvironmentChange> more = {});
 
+// LD_PRELOAD's value that loads `library` ahead of what this process was
+// given (a sanitizer build's keep-loaded library, say).
+std::string preloadAhead(const std::string& library);
+
 // What one of the child's standard streams is connected to.
 struct StreamSetup {
   enum class Kind {

@@ -107,8 +107,7 @@ SDL_Window* createClosestWindow(const WindowRequest& request) {
 
 class SdlWindow final : public Window {
  public:
-  SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight,
-            DisplayFailureHandler displayFailure);
+  SdlWindow(SDL_Window* window, const WindowRequest& request);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -142,6 +141,9 @@ class SdlWindow final : public Window {
   SDL_GLContext glContext = nullptr;
   int32_t outerWidth = 0;
   int32_t outerHeight = 0;
+  // The close signals are process-wide: a window that did not take them
+  // has none to report, whichever window of the process took them.
+  bool takesStopSignals = false;
   bool isDestroyed = false;
   // postQuit found SDL's queue full; it tries again each pass.
   bool quitPending = false;
@@ -160,12 +162,12 @@ class SdlWindow final : public Window {
 };
 
 
-SdlWindow::SdlWindow(SDL_Window* window, int32_t outerWidth, int32_t outerHeight,
-                     DisplayFailureHandler displayFailure)
+SdlWindow::SdlWindow(SDL_Window* window, const WindowRequest& request)
     : window(window),
-      connection(window, displayFailure),
-      outerWidth(outerWidth),
-      outerHeight(outerHeight) {}
+      connection(window, request.displayFailure),
+      outerWidth(request.width),
+      outerHeight(request.height),
+      takesStopSignals(request.stopSignalsClose) {}
 
 SdlWindow::~SdlWindow() { release(); }
 
@@ -312,7 +314,7 @@ void SdlWindow::pushQuit() {
 // The input that came before the signal is queued ahead of what the stop
 // brings about (the quit, the focus lost with the window).
 bool SdlWindow::stopRequested() {
-  if (!closeSignalled()) return false;
+  if (!takesStopSignals || !closeSignalled()) return false;
   if (!stopSeen) {
     connection.check();
     SDL_PumpEvents();
@@ -367,7 +369,7 @@ std::unique_ptr<Window> createSdlWindow(const WindowRequest& request, std::strin
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<SdlWindow>(window, request.width, request.height, request.displayFailure);
+  return std::make_unique<SdlWindow>(window, request);
 }
 
 }  // namespace platform

@@ -341,9 +341,18 @@ TEST_F(OffscreenEvents, StopSignalsAreReportedAheadOfTheQueueNotQueued) {
   EXPECT_FALSE(window->hasEvent());
 }
 
-// A program that stops on its signals itself gets them left alone.
+// A program that stops on its signals itself gets them left alone, and its
+// window reports no stop, even after one came to a window of the same
+// process that took them.
 TEST(OffscreenWindow, WithoutStopSignalsCloseTheSignalsKeepTheirActions) {
   platform::WindowRequest request{"signals", 64, 64, platform::WindowMode::Offscreen, {}};
+  {
+    std::string failure;
+    const std::unique_ptr<platform::Window> taking = platform::createWindow(request, failure);
+    ASSERT_NE(taking, nullptr) << failure;
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    ASSERT_TRUE(taking->stopRequested());
+  }
   request.stopSignalsClose = false;
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   struct sigaction before[3] = {};

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +102,31 @@ TEST(XServerGone, AtEveryStepOfTheStartUpTheDemoSaysSoInOneLineWithCodeTwo) {
       EXPECT_TRUE(lost || neverOpened) << err;
     }
   }
+}
+
+// What the test above stands on: a server that vanished keeps its display
+// number until its fixture goes, so a demo that tries the number only then
+// is refused at once instead of reaching the next test's server and flying
+// there. Xvfb's -displayfd, as every test starts it, reads no lock file and
+// takes the lowest number whose abstract socket address it can bind.
+TEST(XServerGone, ItsDisplayNumberStaysTakenAndRefusesClients) {
+  test_support::XvfbServer server;
+  const std::string display = server.display();
+  server.vanish();
+  const int probe = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(probe, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = "/tmp/.X11-unix/X" + display.substr(1);
+  name.copy(address.sun_path + 1, name.size());
+  const socklen_t length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  EXPECT_NE(bind(probe, reinterpret_cast<const sockaddr*>(&address), length), 0)
+      << "another server could take " << display;
+  close(probe);
+  Display* client = XOpenDisplay(display.c_str());
+  EXPECT_EQ(client, nullptr) << "a client reached " << display;
+  if (client) XCloseDisplay(client);
 }
 
 // SDL 2.26 asks where a window's parent is after each ConfigureNotify,

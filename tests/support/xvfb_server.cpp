@@ -2,11 +2,19 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <sys/pidfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace test_support {
 namespace {
@@ -37,6 +45,7 @@ XvfbServer::XvfbServer(const std::string& screen) {
 
 XvfbServer::~XvfbServer() {
   if (vanished) {
+    if (heldSocket >= 0) ::close(heldSocket);
     ::unlink(lockFile().c_str());
     ::unlink(socketFile().c_str());
     return;
@@ -63,9 +72,71 @@ void XvfbServer::vanish() {
     ::unlink(ours.c_str());
     throw std::runtime_error("cannot keep the display number of " + displayName);
   }
+  takeListener();
   server->sendSignal(SIGKILL);
-  server->waitForEnd(EndLimit);
   vanished = true;
+  if (heldSocket < 0) bindOnceFree();
+  server->waitForEnd(EndLimit);
+}
+
+// The lock holds the number against a server started with that number;
+// one started with -displayfd, as every test's is, reads no lock and takes
+// the lowest number whose socket it can bind. So the display's abstract
+// address (where libxcb looks first, and Xvfb binds first) is kept bound,
+// by the server's own listening socket taken over before it dies
+// (pidfd_getfd) and shut down, so that a client trying the display is
+// refused at once and Xvfb finds the number taken.
+void XvfbServer::takeListener() {
+  const int pidfd = ::pidfd_open(server->pid(), 0);
+  if (pidfd < 0) return;
+  const DisplayAddress display = displayAddress();
+  const std::string folder = "/proc/" + std::to_string(server->pid()) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const int theirs = std::atoi(entry.path().filename().c_str());
+    const int ours = ::pidfd_getfd(pidfd, theirs, 0);
+    if (ours < 0) continue;
+    sockaddr_un bound{};
+    socklen_t length = sizeof bound;
+    if (heldSocket < 0 && ::getsockname(ours, reinterpret_cast<sockaddr*>(&bound), &length) == 0 &&
+        length == display.length && std::memcmp(&bound, &display.address, length) == 0 &&
+        ::shutdown(ours, SHUT_RDWR) == 0) {
+      heldSocket = ours;
+      continue;
+    }
+    ::close(ours);
+  }
+  ::close(pidfd);
+}
+
+// Where the kernel does not let this process take the server's socket, the
+// address is bound here the moment the dying server lets it go (its sockets
+// are closed just before it can be reaped), and never listened on; in that
+// moment another server may take it.
+void XvfbServer::bindOnceFree() {
+  const DisplayAddress display = displayAddress();
+  heldSocket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (heldSocket < 0)
+    throw std::runtime_error("cannot make a socket: " + std::string(strerror(errno)));
+  const auto deadline = std::chrono::steady_clock::now() + EndLimit;
+  for (;;) {
+    const bool serverGone = !server->running();
+    const sockaddr* address = reinterpret_cast<const sockaddr*>(&display.address);
+    if (::bind(heldSocket, address, display.length) == 0) return;
+    if (errno != EADDRINUSE || serverGone || std::chrono::steady_clock::now() >= deadline)
+      throw std::runtime_error("cannot keep the display number of " + displayName + ": " +
+                               strerror(errno) + (serverGone ? " (another server took it)" : ""));
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
+XvfbServer::DisplayAddress XvfbServer::displayAddress() const {
+  DisplayAddress display;
+  display.address.sun_family = AF_UNIX;
+  const std::string name = socketFile();
+  std::memcpy(display.address.sun_path + 1, name.data(), name.size());
+  display.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  return display;
 }
 
 std::string XvfbServer::lockFile() const { return "/tmp/.X" + displayName.substr(1) + "-lock"; }

@@ -1,6 +1,9 @@
 #pragma once
 // An Xvfb server of its own for an end-to-end test: it picks a free display
 // number itself (-displayfd), so tests can run in parallel.
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <optional>
 #include <string>
 
@@ -26,16 +29,29 @@ class XvfbServer {
   // The server dies at once, as a crashed one would, but its display number
   // stays taken until this object goes: another test's Xvfb must not take
   // the number while a client of this one may still try to reach it (it
-  // would reach that other server, and run there).
+  // would reach that other server, and run there). A client trying it is
+  // refused at once. Throws std::runtime_error where the kernel does not
+  // let the server's socket be taken over and another server took the
+  // number as this one died.
   void vanish();
 
  private:
+  struct DisplayAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+  };
+
   std::string lockFile() const;
   std::string socketFile() const;
+  DisplayAddress displayAddress() const;
+  void takeListener();
+  void bindOnceFree();
 
   std::optional<Process> server;
   std::string displayName;
   bool vanished = false;
+  // Holds the display's abstract socket address, refusing every client.
+  int heldSocket = -1;
 };
 
 }  // namespace test_support

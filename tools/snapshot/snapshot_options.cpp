@@ -124,6 +124,11 @@ void checkVideoCombination(const SnapshotOptions& options, const std::vector<cli
   for (const char* name : PictureFrameOptions)
     if (isGiven(given, name)) throw UsageError(std::string(name) + " is for a picture, not a video");
   if (!isGiven(given, "--seconds")) throw UsageError("--video needs --seconds S, the video's length");
+  if (!video::frameSizeFits(options.size.width, options.size.height)) {
+    throw UsageError("--size: " + std::to_string(options.size.width) + "x" + std::to_string(options.size.height) +
+                     " is larger than a video's frame can be ((W + 128) x (H + 128) at most " +
+                     std::to_string(video::MaxFrameAreaWithMargins) + ", such as 16384x16128)");
+  }
   // Without keys the pilot flies, and places the camera itself.
   if (options.keys.empty() && (options.offset || options.angles)) {
     throw UsageError(std::string(options.offset ? "--offset" : "--angles") +
@@ -174,7 +179,8 @@ const cli::OptionTable<SnapshotOptions>& snapshotOptionTable() {
                "the picture to write (or --video); - writes it to\n"
                "standard output, which must not be a terminal",
                applyOut},
-              {"--size", "WxH", "picture or video size, 1x1 to 16384x16384 (default 800x600)",
+              {"--size", "WxH", "picture or video size, 1x1 to 16384x16384 (default\n"
+               "800x600; a video's at most 16384x16128)",
                [](Options& options, const Option& option) {
                  options.size = cli::parseSize(option.name, option.value);
                }},

@@ -78,6 +78,7 @@ std::string takeLoggedError() {
 void validate(const EncoderDesc& desc, const ByteSink& sink) {
   if (desc.width < 1 || desc.width > cli::MaxImageSide || desc.height < 1 || desc.height > cli::MaxImageSide)
     throw std::invalid_argument("video: the size is outside 1 to MaxImageSide");
+  if (!frameSizeFits(desc.width, desc.height)) throw std::invalid_argument("video: the frame is too large");
   if (desc.fps < 1 || desc.fps > MaxFramesPerSecond)
     throw std::invalid_argument("video: frames a second outside 1 to MaxFramesPerSecond");
   if (desc.threads < 1) throw std::invalid_argument("video: no encoder thread");

@@ -63,11 +63,21 @@ class ByteSink {
 
 constexpr uint32_t MaxFramesPerSecond = 240;
 
+// The largest frame FFmpeg opens an encoder for: (width + 128) x
+// (height + 128), its margins included, below 2^31 / 8 (16384 x 16128, or
+// 16255 x 16255); a picture can be larger.
+constexpr uint64_t MaxFrameAreaWithMargins = 268435455;
+constexpr int FrameMargin = 128;
+constexpr bool frameSizeFits(int width, int height) {
+  return static_cast<uint64_t>(width + FrameMargin) * static_cast<uint64_t>(height + FrameMargin) <=
+         MaxFrameAreaWithMargins;
+}
+
 // A keyframe every this many seconds, where a player can seek to.
 constexpr uint32_t SecondsBetweenKeyframes = 2;
 
 struct EncoderDesc {
-  int width = 0;   // 1 to cli::MaxImageSide
+  int width = 0;   // 1 to cli::MaxImageSide, and frameSizeFits
   int height = 0;
   uint32_t fps = 0;  // 1 to MaxFramesPerSecond
   Container container = Container::WebM;

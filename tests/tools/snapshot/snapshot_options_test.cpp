@@ -189,6 +189,9 @@ TEST(SnapshotOptions, AVideoTakesItsLengthRateAndFormFromItsOptions) {
   // To the nearest frame: a third of a second at 30 is 10 frames, not 9.
   EXPECT_EQ(snapshot::videoFrames(parse({"--video", "a.webm", "--seconds", "0.3333333", "--fps", "30"})), 10u);
   EXPECT_EQ(snapshot::videoFrames(parse({"--video", "a.webm", "--seconds", "0.02", "--fps", "30"})), 1u);
+  // The largest frames FFmpeg opens an encoder for.
+  EXPECT_EQ(parse({"--video", "a.webm", "--seconds", "1", "--size", "16384x16128"}).size.height, 16128);
+  EXPECT_EQ(parse({"--video", "a.webm", "--seconds", "1", "--size", "16255x16255"}).size.width, 16255);
 }
 
 TEST(SnapshotOptions, AVideoIsRefusedWhatItCannotTake) {
@@ -200,6 +203,13 @@ TEST(SnapshotOptions, AVideoIsRefusedWhatItCannotTake) {
       {{"--video", ".webm", "--seconds", "1"}, "--video: '.webm' does not end in .mp4 or .webm"},
       {{"--video", "", "--seconds", "1"}, "--video: the path is empty"},
       {{"--video", "a.webm"}, "--video needs --seconds S, the video's length"},
+      // FFmpeg's largest frame, with its margins: 16384x16128 is one.
+      {{"--video", "a.webm", "--seconds", "1", "--size", "16384x16129"},
+       "--size: 16384x16129 is larger than a video's frame can be ((W + 128) x (H + 128) at most 268435455, such "
+       "as 16384x16128)"},
+      {{"--video", "a.webm", "--seconds", "1", "--size", "16256x16256"},
+       "--size: 16256x16256 is larger than a video's frame can be ((W + 128) x (H + 128) at most 268435455, such "
+       "as 16384x16128)"},
       {{"--video", "a.webm", "--seconds", "0"}, "--seconds: '0' is not a length above 0"},
       {{"--video", "a.webm", "--seconds", "-2"}, "--seconds: '-2' is not a length above 0"},
       {{"--video", "a.webm", "--seconds", "1e999"}, "--seconds: '1e999' is out of range"},

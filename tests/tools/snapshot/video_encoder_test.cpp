@@ -272,7 +272,8 @@ TEST_F(VideoEncoder, ADescOutsideItsRangesIsRefused) {
   tooFast.fps = video::MaxFramesPerSecond + 1;
   EncoderDesc noThread = descOf(8, 8, Container::WebM, false, 0);
   for (const EncoderDesc& desc : {descOf(0, 8, Container::WebM, false), descOf(8, 16385, Container::WebM, false),
-                                  noRate, tooFast, noThread, descOf(8, 8, Container::Mp4, false)}) {
+                                  descOf(16384, 16129, Container::WebM, false), noRate, tooFast, noThread,
+                                  descOf(8, 8, Container::Mp4, false)}) {
     EXPECT_THROW(open(desc, stream), std::invalid_argument)
         << desc.width << "x" << desc.height << " at " << desc.fps << ", " << desc.threads << " threads";
   }

@@ -108,19 +108,31 @@ TEST(XServerGone, AtEveryStepOfTheStartUpTheDemoSaysSoInOneLineWithCodeTwo) {
 // number until its fixture goes, so a demo that tries the number only then
 // is refused at once instead of reaching the next test's server and flying
 // there. Xvfb's -displayfd, as every test starts it, reads no lock file and
-// takes the lowest number whose abstract socket address it can bind.
+// takes the lowest number whose abstract socket address it can bind. A
+// client connected as the server goes (as the tests' X driver is) has a
+// socket on the server's side that names the same address.
 TEST(XServerGone, ItsDisplayNumberStaysTakenAndRefusesClients) {
   test_support::XvfbServer server;
   const std::string display = server.display();
-  server.vanish();
-  const int probe = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(probe, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string name = "/tmp/.X11-unix/X" + display.substr(1);
   name.copy(address.sun_path + 1, name.size());
   const socklen_t length =
       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  // Connected at the socket's level (Xlib would end this process once the
+  // server is gone): the server has accepted it once it answers the set-up.
+  const int connected = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(connected, 0);
+  ASSERT_EQ(connect(connected, reinterpret_cast<const sockaddr*>(&address), length), 0);
+  const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(write(connected, setup, sizeof setup), static_cast<ssize_t>(sizeof setup));
+  unsigned char answer = 0;
+  ASSERT_EQ(read(connected, &answer, 1), 1) << display << " did not answer";
+  server.vanish();
+  close(connected);
+  const int probe = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(probe, 0);
   EXPECT_NE(bind(probe, reinterpret_cast<const sockaddr*>(&address), length), 0)
       << "another server could take " << display;
   close(probe);

@@ -96,11 +96,17 @@ void XvfbServer::takeListener() {
     const int theirs = std::atoi(entry.path().filename().c_str());
     const int ours = ::pidfd_getfd(pidfd, theirs, 0);
     if (ours < 0) continue;
+    // A connection the server accepted names the same address: only the
+    // listening socket holds it (the server reuses a closed descriptor, even
+    // its first ones, for a client).
     sockaddr_un bound{};
     socklen_t length = sizeof bound;
+    int listening = 0;
+    socklen_t flagLength = sizeof listening;
     if (heldSocket < 0 && ::getsockname(ours, reinterpret_cast<sockaddr*>(&bound), &length) == 0 &&
         length == display.length && std::memcmp(&bound, &display.address, length) == 0 &&
-        ::shutdown(ours, SHUT_RDWR) == 0) {
+        ::getsockopt(ours, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) == 0 &&
+        listening == 1 && ::shutdown(ours, SHUT_RDWR) == 0) {
       heldSocket = ours;
       continue;
     }

@@ -39,18 +39,16 @@ constexpr int32_t DemoWindowWidth = 800;
 constexpr int32_t DemoWindowHeight = 600;
 constexpr uint32_t BenchSeed = 1;
 constexpr int CountedFrames = 5;
-// Frames before any is measured: the first few compile the shaders' variants.
-constexpr int WarmUpFrames = 3;
+// Frames before any is measured: the first few compile llvmpipe's variants
+// (after three, the retained renderer's fourth and fifth frames still
+// compiled two, 60 M instructions a frame under callgrind; after eight none).
+constexpr int WarmUpFrames = 8;
 
 enum CitySize : int { DemoCity = 0, LargeCity = 1 };
 
-// The demo's layout, or the same with ten times the avenues less one:
-// 5,640 buildings, about ten times the demo's 552.
-LayoutParams layoutOf(CitySize size) {
-  LayoutParams layout;
-  if (size == LargeCity) layout.avenueCount = 59;
-  return layout;
-}
+// The demo's layout, or that of --avenues 12 --rings 19: 5,448 buildings,
+// 9.9 times the demo's 552.
+LayoutParams layoutOf(CitySize size) { return size == LargeCity ? layoutFor({12, 19}) : LayoutParams{}; }
 
 // Generation tells both renderers of every building, the immediate one
 // first; the retained one binds last, as it would alone.

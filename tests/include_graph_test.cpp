@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // entry, geometry and random the value types at the bottom.
 const std::map<std::string, std::set<std::string>> AllowedArrows = {
     {"app", {"render", "flight", "camera", "city", "building", "texture", "random", "geometry", "platform",
-             "cli", "system", "picture"}},
+             "cli", "system", "picture", "parallel"}},
     {"render", {"camera", "city", "building", "texture", "random", "geometry", "picture",
                 "platform"}},
     {"camera", {}},

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "app/shell.h"
+#include "parallel/workers.h"
 
 namespace {
 
@@ -66,15 +67,7 @@ struct StopWatchdog::Watch {
 
 StopWatchdog::StopWatchdog(std::function<bool()> stopAsked) : watch(std::make_unique<Watch>()) {
   watch->stopAsked = std::move(stopAsked);
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) {
-    watch.reset();
-    return;
-  }
-  int error = pthread_attr_setstacksize(&attributes, WatchStackBytes);
-  if (error == 0) error = pthread_create(&watch->thread, &attributes, Watch::start, watch.get());
-  pthread_attr_destroy(&attributes);
-  if (error != 0) {
+  if (startThread(watch->thread, WatchStackBytes, Watch::start, watch.get()) != 0) {
     watch.reset();
     return;
   }

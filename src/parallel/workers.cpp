@@ -1,5 +1,6 @@
 #include "parallel/workers.h"
 
+#include <errno.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
@@ -55,17 +56,27 @@ void shareMallocArenas() {
   std::call_once(capped, [] { mallopt(M_ARENA_MAX, SharedMallocArenas); });
 }
 
+int startThread(pthread_t& thread, size_t stackBytes, void* (*run)(void*), void* argument) {
+  pthread_attr_t attributes;
+  int error = pthread_attr_init(&attributes);
+  if (error != 0) return error;
+  error = pthread_attr_setstacksize(&attributes, stackBytes);
+  for (int attempt = 1; error == 0; ++attempt) {
+    error = pthread_create(&thread, &attributes, run, argument);
+    if (error != EAGAIN || attempt == ThreadStartAttempts) break;
+    std::this_thread::sleep_for(ThreadStartPause);
+    error = 0;
+  }
+  pthread_attr_destroy(&attributes);
+  return error;
+}
+
 void WorkerThreads::start(const char* name, std::function<void()> body) {
   shareMallocArenas();
   threads.reserve(threads.size() + 1);
   auto start = std::make_unique<WorkerStart>(WorkerStart{name, std::move(body)});
-  pthread_attr_t attributes;
-  check(pthread_attr_init(&attributes), "cannot start a thread");
-  int error = pthread_attr_setstacksize(&attributes, WorkerStackBytes);
   pthread_t thread;
-  if (error == 0) error = pthread_create(&thread, &attributes, runWorker, start.get());
-  pthread_attr_destroy(&attributes);
-  check(error, "cannot start a thread");
+  check(startThread(thread, WorkerStackBytes, runWorker, start.get()), "cannot start a thread");
   start.release();
   threads.push_back(thread);
 }

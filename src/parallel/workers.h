@@ -3,6 +3,7 @@
 // themselves.
 #include <pthread.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -18,6 +19,22 @@ constexpr size_t WorkerStackBytes = 256 * 1024;
 // limit on address space (ulimit -v) near its real need failed. Four keep
 // the threads from queueing on one lock.
 constexpr int SharedMallocArenas = 4;
+
+// A thread start refused for want of room under the user's limit of
+// threads (RLIMIT_NPROC: EAGAIN) is tried this many times in all, a pause
+// apart. The kernel counts a thread against the limit until it has
+// released it, a moment after pthread_join returns, so a start just after
+// a join (the video's encoder after the generation's painters) can be
+// refused where one a few milliseconds later is not. At most 200 ms in
+// all where the limit really is reached.
+constexpr int ThreadStartAttempts = 40;
+constexpr std::chrono::milliseconds ThreadStartPause{5};
+
+// Starts a thread running run(argument) on a stack of stackBytes, trying
+// again as above when it is refused for the limit: 0, or pthread_create's
+// (or the attributes') error number, the thread not started. Every thread
+// the programs start themselves starts here.
+int startThread(pthread_t& thread, size_t stackBytes, void* (*run)(void*), void* argument);
 
 // Caps the process's malloc arenas at SharedMallocArenas, for its threads
 // and those its libraries start (Mesa's llvmpipe makes one per core): call

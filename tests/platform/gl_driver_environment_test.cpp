@@ -110,6 +110,33 @@ TEST(ThreadLimit, TheSnapshotToolRecordsAVideoUnderALimitOfTheUsersThreads) {
   EXPECT_EQ(test_support::fileContents(video).substr(0, 4), "\x1a\x45\xdf\xa3");
 }
 
+// The kernel still counts a thread against the user's limit a moment after
+// it was joined, so near the limit a start just after a join is refused
+// now and then (EAGAIN): the video's encoder thread starts right after the
+// generation's painters are joined. Made certain here by a preloaded
+// module that refuses the next starts after every join, as the current
+// user: the refused start is tried again and the video is recorded.
+TEST(ThreadLimit, AThreadStartRefusedJustAfterAJoinIsTriedAgain) {
+  const test_support::ScratchFolder folder("refused-thread-starts");
+  const fs::path video = folder.path() / "city.webm";
+  const fs::path refusals = folder.path() / "refusals";
+  const char* inherited = std::getenv("LD_PRELOAD");
+  Command command(SNAPSHOT_TOOL,
+                  {"--seed", "1", "--size", "64x48", "--video", video.string(), "--seconds", "0.1"},
+                  {{"SDL_VIDEODRIVER", std::nullopt},
+                   {"LD_PRELOAD",
+                    std::string(REFUSED_THREAD_STARTS) + (inherited && *inherited ? std::string(":") + inherited : "")},
+                   {"SAMPLE_REFUSED_STARTS_AFTER_JOIN", "3"},
+                   {"SAMPLE_REFUSED_STARTS_LOG", refusals.string()}});
+  const ProcessRun run = test_support::runToEnd(command, RunLimit);
+  ASSERT_FALSE(run.timedOut) << "still running after the watchdog's limit";
+  EXPECT_TRUE(run.exited && run.exitCode == 0 && run.err.empty())
+      << "ended with " << run << ", saying \"" << run.err << "\"";
+  EXPECT_EQ(test_support::fileContents(video).substr(0, 4), "\x1a\x45\xdf\xa3");
+  // The path this is about was taken: some start was refused.
+  EXPECT_NE(test_support::fileContents(refusals), "") << "no thread start was refused";
+}
+
 TEST(ThreadLimit, TheDemoFliesUnderALimitOfTheUsersThreads) {
   const std::string missing = cannotRunAsAnotherUser();
   if (!missing.empty()) GTEST_SKIP() << missing;

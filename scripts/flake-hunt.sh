@@ -19,12 +19,20 @@
 # run (the tests, the repeats, the time, the load average sampled each
 # minute, the tests that failed and what was left in the temporary folder),
 # the very last one "N runs, N with failures". Exits 1 when a test failed.
+#
+# A hang is caught in the act: a program of the build (the demo, the tools,
+# their test builds) whose CPU time stands still for STILL seconds (30)
+# while it is neither stopped nor ended has its threads' backtraces written
+# (gdb, when installed) to build/flake-hunt/still-RUN-PID.txt, named in the
+# summary. Some tests hold a program still on purpose (a GL that never
+# returns, a full pipe): a file is a state to read, not a failure. STILL=0
+# writes none.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/sanitizer/environment.sh"
 repeat=${REPEAT:-20} cores=${CORES:-0,1} busy=${BUSY:-4} jobs=${JOBS:-4}
-soak_frames=${SAMPLE_SOAK_FRAMES:-2000}
-for number in "$repeat" "$busy" "$jobs" "$soak_frames"; do
+soak_frames=${SAMPLE_SOAK_FRAMES:-2000} still=${STILL:-30}
+for number in "$repeat" "$busy" "$jobs" "$soak_frames" "$still"; do
   [[ $number =~ ^[0-9]+$ ]] || { echo "flake-hunt: '$number' is not a whole number" >&2; exit 2; }
 done
 runs=("$@")
@@ -46,6 +54,41 @@ for ((loop = 0; loop < busy; loop++)); do
   helpers+=($!)
 done
 
+# watch_still NAME BUILD: every 5 s, the CPU time of each of BUILD's
+# programs; one that stood still for $still seconds, running or asleep
+# (not stopped, traced or a zombie), gets its backtraces written, once.
+watch_still() {
+  local name=$1 build=$2 proc pid exe state cpu
+  local -A last=() quiet=() written=()
+  command -v gdb >/dev/null || return 0
+  while :; do
+    for proc in /proc/[0-9]*; do
+      pid=${proc#/proc/}
+      exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+      case ${exe#"$build"/} in "$exe") continue ;; esac
+      case ${exe##*/} in opengl-sample* | city-snapshot* | city-export*) ;; *) continue ;; esac
+      [ -z "${written[$pid]:-}" ] || continue
+      read -r state cpu < <(awk '{ print $3, $14 + $15 }' "$proc/stat" 2>/dev/null) || continue
+      if [ "$state" != R ] && [ "$state" != S ] && [ "$state" != D ] || [ "$cpu" != "${last[$pid]:-}" ]; then
+        quiet[$pid]=0
+      else
+        quiet[$pid]=$((${quiet[$pid]:-0} + 5))
+      fi
+      last[$pid]=$cpu
+      [ "${quiet[$pid]}" -ge "$still" ] || continue
+      written[$pid]=1
+      {
+        echo "$exe stood still for $still s ($(date -u +%T)): $(tr '\0' ' ' <"$proc/cmdline")"
+        for task in "$proc"/task/*; do
+          echo "thread $(cat "$task/comm" 2>/dev/null): $(awk '{ print $3, "cpu", $14 + $15 }' "$task/stat" 2>/dev/null)"
+        done
+        timeout 120 gdb -batch -p "$pid" -ex 'thread apply all bt 40' 2>&1
+      } >"$out/still-$name-$pid.txt"
+    done
+    sleep 5
+  done
+}
+
 summary=()
 failures=0
 # hunt NAME BUILD ENVIRONMENT... -- CTEST_SELECTION...
@@ -66,15 +109,21 @@ hunt() {
   chmod 1777 "$scratch"
   : >"$loads"
   (while :; do cut -d' ' -f1 /proc/loadavg >>"$loads"; sleep 60; done) &
-  local sampler=$!
+  local sampler=$! watcher=
   helpers+=($sampler)
+  rm -f "$out/still-$name-"*.txt
+  if [ "$still" -gt 0 ]; then
+    watch_still "$name" "$build" &
+    watcher=$!
+    helpers+=($watcher)
+  fi
   echo "== $name: every test of $build ${selection[*]} $repeat times on cores $cores, $busy busy loops beside ($(date -u +%T))"
   started=$(date +%s)
   env ${environment[@]+"${environment[@]}"} TMPDIR="$scratch" SAMPLE_SOAK_FRAMES="$soak_frames" \
     taskset -c "$cores" ctest --test-dir "$build" -j "$jobs" --repeat until-fail:"$repeat" \
     --output-on-failure --output-junit "$out/$name.xml" ${selection[@]+"${selection[@]}"} >"$log" 2>&1
   status=$?
-  kill "$sampler" 2>/dev/null
+  kill "$sampler" ${watcher:+"$watcher"} 2>/dev/null
   local minutes=$((($(date +%s) - started + 59) / 60))
   local tests failed load left
   tests=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+)/\2/p' "$log" | tail -1)
@@ -91,6 +140,9 @@ hunt() {
   else
     line+="; no failure"
   fi
+  local stills
+  stills=$(cd "$out" && ls still-"$name"-*.txt 2>/dev/null | tr '\n' ' ')
+  [ -z "$stills" ] || line+="; stood still (backtraces in $out): $stills"
   summary+=("$line")
   echo "$line"
 }

@@ -74,7 +74,8 @@ TEST(FullscreenWithoutWindowManager, TheWindowCoversTheScreenAndF12SavesWhatItSh
   x.driver().sync();
   // The seed's line, then the screenshot's name and command.
   const auto printed = [](const std::string& out) { return test_support::linesOf(out).size() >= 3; };
-  ASSERT_TRUE(x.demo().waitForOutput(printed, OutputLimit)) << x.said();
+  ASSERT_TRUE(x.demo().waitForOutput(printed, OutputLimit))
+      << x.said() << "; " << x.driver().focusAndWindowsTitled(MainWindowTitle);
   // At rest every frame is the same: the window shows the one saved.
   const test_support::WindowPicture shown = x.driver().capture();
   x.driver().requestClose();

@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include "app/shell.h"
 #include "support/files.h"
 
 namespace test_support {
@@ -19,7 +20,8 @@ std::optional<PrintedScreenshot> pressScreenshotKey(DemoUnderXvfb& x) {
   tapKey(x.driver(), XK_F12);
   const auto printed = [&](const std::string& out) { return linesOf(out).size() >= linesBefore + 2; };
   if (!x.demo().waitForOutput(printed, ScreenshotLimit)) {
-    ADD_FAILURE() << "F12 printed no screenshot within " << describe(ScreenshotLimit) << "; " << x.said();
+    ADD_FAILURE() << "F12 printed no screenshot within " << describe(ScreenshotLimit) << "; " << x.said()
+                  << "; " << x.driver().focusAndWindowsTitled(MainWindowTitle);
     return std::nullopt;
   }
   const std::vector<std::string> lines = linesOf(x.demo().standardOutput());

@@ -6,6 +6,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -181,6 +182,39 @@ uint8_t XDriver::keycodeOf(unsigned long keysym) {
 }
 
 void XDriver::sync() { XSync(display, False); }
+
+std::string XDriver::focusAndWindowsTitled(const std::string& title) {
+  const auto hex = [](unsigned long id) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return std::string(text);
+  };
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  std::string report = "the keyboard focus is on " +
+                       (focus == PointerRoot ? std::string("the pointer's root")
+                                             : focus == None ? std::string("no window") : hex(focus)) +
+                       ", the driven window is " + hex(window) + "; top-level windows titled '" +
+                       title + "':";
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!hasTitle(display, children[i], title) ||
+          !XGetWindowAttributes(display, children[i], &attributes))
+        continue;
+      report += " " + hex(children[i]) + " " + std::to_string(attributes.width) + "x" +
+                std::to_string(attributes.height) + "+" + std::to_string(attributes.x) + "+" +
+                std::to_string(attributes.y) +
+                (attributes.map_state == IsViewable ? "" : " (not viewable)") + ";";
+    }
+  }
+  if (children) XFree(children);
+  return report;
+}
 
 void XDriver::clientSize(int& width, int& height) {
   XWindowAttributes attributes;

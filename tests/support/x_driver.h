@@ -74,6 +74,13 @@ class XDriver {
   // Flushes everything sent so far and waits until the server has done it.
   void sync();
 
+  // For a failure's message: the window that has the keyboard focus (where
+  // pressKey's events go) beside the driven one, and every top-level window
+  // with this title, as the server has them now. Another client's window
+  // there (a program of another test that reached this server) takes the
+  // focus from the driven one when it is shown.
+  std::string focusAndWindowsTitled(const std::string& title);
+
   // The window's client size as the server has it now.
   void clientSize(int& width, int& height);
   // Whether the window is on screen now, as the server has it.

@@ -2,7 +2,7 @@
 
 #include <signal.h>
 #include <stdio.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,15 +86,19 @@ void XvfbServer::vanish() {
 // by the server's own listening socket taken over before it dies
 // (pidfd_getfd) and shut down, so that a client trying the display is
 // refused at once and Xvfb finds the number taken.
+//
+// The system calls are made directly: some of Debian 12's C library
+// headers declare the pidfd wrappers without C linkage, so a C++ program
+// cannot link against them.
 void XvfbServer::takeListener() {
-  const int pidfd = ::pidfd_open(server->pid(), 0);
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, server->pid(), 0u));
   if (pidfd < 0) return;
   const DisplayAddress display = displayAddress();
   const std::string folder = "/proc/" + std::to_string(server->pid()) + "/fd";
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const int theirs = std::atoi(entry.path().filename().c_str());
-    const int ours = ::pidfd_getfd(pidfd, theirs, 0);
+    const int ours = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, theirs, 0u));
     if (ours < 0) continue;
     // A connection the server accepted names the same address: only the
     // listening socket holds it (the server reuses a closed descriptor, even

@@ -239,6 +239,19 @@ TEST_P(Targets, AFolderRemovedBeforeTheStartIsSaidSoBeforeAnyWork) {
   EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
+// Whether every library the test run preloads (the sanitizer build's) can
+// be read by `launcher`'s user: one under a folder closed to others (a
+// build in /root) cannot, and ld.so says so on that user's stderr.
+bool preloadReachableUnder(const std::vector<std::string>& launcher) {
+  const char* const preload = std::getenv("LD_PRELOAD");
+  if (!preload || !*preload) return true;
+  std::vector<std::string> words(launcher.begin() + 1, launcher.end());
+  words.insert(words.end(), {"/bin/sh", "-c", "for f in $(echo \"$0\" | tr ':' ' '); do test -r \"$f\" || exit 1; done",
+                             preload});
+  const test_support::ProcessRun probe = test_support::runToEnd(test_support::Command{launcher.front(), words});
+  return probe.exited && probe.exitCode == 0;
+}
+
 // Files the shell's `>` could write into, which the tool, replacing and
 // never writing into, cannot: refused before the work, left as they are.
 TEST_P(Targets, AFileThatCannotBeReplacedWhereItIsIsRefusedBeforeAnyWork) {
@@ -271,8 +284,12 @@ TEST_P(Targets, AFileThatCannotBeReplacedWhereItIsIsRefusedBeforeAnyWork) {
       std::cout << "append-only not tried: the filesystem here has no such attribute: " << unavailable << "\n";
       continue;
     }
-    const ToolRun result =
-        test_support::runToEnd(toolCommand(tool, with(tool.bare, {tool.output, c.path}), c.launcher));
+    test_support::Command command = toolCommand(tool, with(tool.bare, {tool.output, c.path}), c.launcher);
+    if (!c.launcher.empty() && !preloadReachableUnder(c.launcher)) {
+      std::cout << "the preloaded library is out of the other user's reach here: run without it\n";
+      command.environment.push_back({"LD_PRELOAD", std::nullopt});
+    }
+    const ToolRun result = test_support::runToEnd(command);
     EXPECT_EQ(result.exitCode, 2) << c.path << ": " << result;
     EXPECT_EQ(result.err, line(tool, "cannot write '" + c.path + "': " + c.reason));
     EXPECT_EQ(result.out, "") << "the work began";

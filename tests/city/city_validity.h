@@ -1,7 +1,7 @@
 #pragma once
 // What every city must be, whatever its layout: the streets and buildings
 // its layout promises, every street finite and inside the city, and the
-// buildings that overlap another counted. (The described layout itself
+// buildings that overlap another counted. (The default layout itself
 // overlaps some: a lot whose sampled corners pair across, or whose streets'
 // jitter crosses a neighbour's, folds onto the next one.)
 #include <cstddef>

@@ -144,7 +144,7 @@ const LayoutChoice Grid[] = {
 // share is not one seed's chance.
 constexpr size_t BuildingsSampled = 3000;
 
-// The described layout overlaps some of its buildings already (over 1,000
+// The default layout overlaps some of its buildings already (over 1,000
 // seeds 1.8 % of them, 10.7 % in the worst city): a lot whose sampled
 // corners pair across, or whose streets' jitter crosses a neighbour's,
 // folds onto the next one. Measured over 30 to 1,000 seeds each, the
